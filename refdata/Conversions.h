@@ -1,0 +1,28 @@
+#pragma once
+// Text conversions shared by the whole program.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The number with which the text begins (blanks, tabs and line feeds skipped, optional sign,
+// digits, optional "." fraction and exponent); 0 when the text does not begin with a number.
+double fncLeadingNumber(const QString& text);
+
+// Nearest 16-bit integer, a half to the even neighbour; nullopt outside the 16-bit range
+// or when the value is not a number.
+std::optional<int16_t> fncRoundToInt16(double value);
+
+// A field that must be a whole number (surrounding blanks, a sign and a "." fraction are
+// accepted, the fraction rounded half to even); nullopt for anything else.
+std::optional<int16_t> fncTextToInt16(const QString& text);
+
+// A flag field: a number (0 false, else true) or "true"/"false" in any letter case.
+std::optional<bool> fncTextToFlag(const QString& text);
+
+// The plain decimal text of a whole number ("-1", "0", "11").
+QString fncIntText(long long value);
+
+// Decodes 8-bit Windows-1252 text.
+QString fncDecode1252(const QByteArray& bytes);
