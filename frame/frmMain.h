@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QMdiArea;
+class QMdiSubWindow;
 
 // Placeholder until the application frame lands.
 class frmMain : public QMainWindow {
@@ -10,6 +11,8 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(QWidget* parent = nullptr);
     QMdiArea* mdiArea() const { return m_mdi; }
+    // Puts `child` into the multiple-document area as a child window (deleted when closed).
+    QMdiSubWindow* addChild(QWidget* child);
 
 private:
     QMdiArea* m_mdi = nullptr;
