@@ -14,12 +14,22 @@ double fncLeadingNumber(const QString& text);
 // or when the value is not a number.
 std::optional<int16_t> fncRoundToInt16(double value);
 
+// A field that is a plain decimal number and nothing else: surrounding blanks (spaces, tabs),
+// an optional sign directly before the digits, digits with an optional "." fraction
+// ("12", " -3 ", "+4.5", "7.", ".5"). No exponent, no thousands separator, no comma.
+std::optional<double> fncStrictNumber(const QString& text);
+
 // A field that must be a whole number (surrounding blanks, a sign and a "." fraction are
 // accepted, the fraction rounded half to even); nullopt for anything else.
 std::optional<int16_t> fncTextToInt16(const QString& text);
 
-// A flag field: a number (0 false, else true) or "true"/"false" in any letter case.
+// A flag field: a number (0 false, else true) or "true"/"false" in any letter case,
+// surrounding blanks allowed.
 std::optional<bool> fncTextToFlag(const QString& text);
+
+// A technique key of a martial-art list: the leading-number value rounded half to even;
+// nullopt outside the 16-bit range.
+std::optional<int16_t> fncTechniqueKey(const QString& text);
 
 // The plain decimal text of a whole number ("-1", "0", "11").
 QString fncIntText(long long value);
