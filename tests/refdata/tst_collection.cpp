@@ -3,6 +3,7 @@
 #include "refdata/Collection.h"
 #include "refdata/Records.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <stdexcept>
@@ -33,6 +34,8 @@ class tst_Collection : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void addItemCountInOrder()
     {
         Collection<int> c;

@@ -3,6 +3,7 @@
 #include "refdata/Conversions.h"
 #include "refdata/Loader.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <clocale>
@@ -13,6 +14,8 @@ class tst_Conversions : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void leadingNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 using Tables = QMap<QString, QStringList>;
@@ -22,6 +23,8 @@ private:
     void load() { Tools::prcLoadReferenceData(m_log.fn(), dir()); }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         prcClearReferenceData();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ class tst_ShippedTables : public QObject {
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
         prcClearReferenceData();
         Tools::prcLoadReferenceData(m_log.fn(), QStringLiteral(VQ_ASSETS_DIR));
     }
