@@ -1,7 +1,97 @@
 // Languages and their degrees.
 #include "editor/frmPersonnage.h"
 
-void frmPersonnage::cmdLangModif_Click(int) {}
-void frmPersonnage::optLang_Click(int) {}
-void frmPersonnage::txtOtherLang_GotFocus() {}
-void frmPersonnage::prcLangDegréDescro() {}
+#include "refdata/Conversions.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+
+namespace {
+
+double boxValue(const QLineEdit* box)
+{
+    return fncLeadingNumber(box->text());
+}
+
+// A computed value written back as plain decimal text ("4", "0"). Only a number typed into a
+// box can carry a fraction; it is kept as it is.
+QString numberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return fncIntText(static_cast<long long>(value));
+    return QString::number(value, 'g', 15);
+}
+
+struct Degree {
+    const char16_t* heading;
+    const char16_t* text;
+};
+
+const Degree kDegrees[6] = {
+    {u"Langue Degré 0 ",
+     u"Le personnage ne parle pas et ne comprend pas la langue. Il ne connaît que quelques mots très "
+     u"courants (bonjour, au revoir, etc...)"},
+    {u"Langue Degré 1 ",
+     u"Le personnage est capable de communiquer de manière très basique, avec des phrases très simples "
+     u"concernant des sujets de la vie quotidienne."},
+    {u"Langue Degré 2 ",
+     u"Le personnage comprend la langue mais la parle très mal, même s'il commence à faire passer "
+     u"d'autres concepts que ceux de la vie quotidienne."},
+    {u"Langue Degré 3 ",
+     u"Le personnage parle relativement couramment, mais avec un accent étranger et un vocabulaire un "
+     u"peu faible parfois. C'est le niveau d'un autochtone mal éduqué ou d'un primo-arrivant ayant "
+     u"étudié la langue sur place."},
+    {u"Langue Degré 4 ",
+     u"Le personnage parle couramment la langue, connais plus de 80% du vocabulaire et communique sans "
+     u"accent."},
+    {u"Langue Degré 5 ",
+     u"Le personnage est un spécialiste de la langue. Il la connaît parfaitement, avec toutes ses "
+     u"subtilités."},
+};
+
+} // namespace
+
+void frmPersonnage::cmdLangModif_Click(int Index)
+{
+    if (miCurrLang >= 0 && miCurrLang < int(txtLang.size())) {
+        QLineEdit* degree = txtLang[miCurrLang];
+        const double d = boxValue(degree);
+        const double r = boxValue(txtLangRest);
+        if (Index == 0) {
+            if (d > 0) {
+                degree->setText(numberText(d - 1));
+                txtLangRest->setText(numberText(r + 1));
+            }
+        } else if (d < 5 && r > 0) {
+            degree->setText(numberText(d + 1));
+            txtLangRest->setText(numberText(r - 1));
+        }
+    }
+    prcLangDegréDescro();
+}
+
+void frmPersonnage::optLang_Click(int Index)
+{
+    miCurrLang = static_cast<int16_t>(Index);
+    prcLangDegréDescro();
+}
+
+void frmPersonnage::txtOtherLang_GotFocus()
+{
+    optLang[2]->setChecked(true);
+}
+
+void frmPersonnage::prcLangDegréDescro()
+{
+    if (miCurrLang < 0 || miCurrLang >= int(txtLang.size()))
+        return;
+    const double d = boxValue(txtLang[miCurrLang]);
+    for (int k = 0; k < 6; ++k) {
+        if (d == k) {
+            txtAllDescro->SetText(QString::fromUtf16(kDegrees[k].heading) + QStringLiteral("\r\n")
+                                  + QString::fromUtf16(kDegrees[k].text));
+            return;
+        }
+    }
+}
