@@ -54,8 +54,17 @@ double PagePicture::TextHeight(const QString&) const
     return qCeil(fm.lineSpacing()) * kTwipsPerPixel;
 }
 
+void PagePicture::setImage(const QImage& image)
+{
+    m_image = image.convertToFormat(QImage::Format_RGB32);
+    m_image.setDotsPerMeterX(kDotsPerMeter);
+    m_image.setDotsPerMeterY(kDotsPerMeter);
+    update();
+}
+
 void PagePicture::PrintAt(double x, double y, const QString& text)
 {
+    m_printed.append({x, y, text, m_font.pointSizeF()});
     m_currentX = x;
     m_currentY = y;
     Print(text);

@@ -77,6 +77,17 @@ public:
 
     // The page with everything printed on it (no marker outline).
     const QImage& Image() const { return m_image; }
+    // Puts back an image taken earlier from Image().
+    void setImage(const QImage& image);
+
+    // Every line printed through PrintAt, in order: where, what and at which font size.
+    struct PrintedLine {
+        double x;
+        double y;
+        QString text;
+        double fontSize;
+    };
+    const QList<PrintedLine>& printedLines() const { return m_printed; }
     // Writes the image as a 24-bit BMP; false with the reason in `error` on failure.
     bool saveBmp(QIODevice& device, QString* error = nullptr) const;
 
@@ -97,4 +108,5 @@ private:
     double m_currentX = 0;
     double m_currentY = 0;
     QList<PageMarker*> m_markers;
+    QList<PrintedLine> m_printed;
 };
