@@ -1,12 +1,108 @@
 #include "frame/Declaration.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "frame/Globals.h"
+#include "frame/MsgBox.h"
+#include "frame/frmMain.h"
+#include "frame/frmSplash.h"
+#include "refdata/Loader.h"
 
-// Placeholder until the application frame lands.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QPushButton>
+#include <QThread>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+Declaration::StartupClock& startupClock()
+{
+    static Declaration::StartupClock c;
+    return c;
+}
+
+qint64 nowMs()
+{
+    if (startupClock().nowMs)
+        return startupClock().nowMs();
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+void sleepMs(qint64 ms)
+{
+    if (startupClock().sleepMs)
+        startupClock().sleepMs(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+// Shows the splash window and draws it at once: the loading that follows holds the
+// user-interface thread.
+void showAndPaint(frmSplash* splash)
+{
+    splash->show();
+    // Let the window system map the window, so that the paint reaches the screen.
+    QDeadlineTimer deadline(500);
+    while (splash->windowHandle() && !splash->windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+void Declaration::setStartupClock(StartupClock c)
+{
+    startupClock() = std::move(c);
+}
+
+frmMain* Declaration::fncStartUp(const QString& folder, const ReportFn& report, const LoaderFn& loader)
+{
+    gaiContactCost = {1, 2, 3};
+
+    auto splash = std::make_unique<frmSplash>();
+    const qint64 start = nowMs();
+    splash->cmdClose->hide();
+    splash->prcCentre();
+    showAndPaint(splash.get());
+
+    if (loader)
+        loader(report, folder);
+    else
+        Tools::prcLoadReferenceData(report, folder);
+
+    auto* main = new frmMain;
+    gfrmMain = main;
+    main->MDIForm_Load();
+
+    // The wait measures elapsed time, so it never depends on the time of day.
+    for (;;) {
+        const qint64 elapsed = nowMs() - start;
+        if (elapsed < 0 || elapsed >= kSplashMinimumMs)
+            break;
+        sleepMs(qMin<qint64>(kSplashMinimumMs - elapsed, 20));
+    }
+
+    splash->close();
+    splash.reset();
+    main->show();
+    return main;
+}
+
 int Declaration::Main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Morvane", "Le programme n'est pas encore prêt.");
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/frame/icon.png")));
+    // The splash window closes before the main window shows: that is not the end of the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<frmMain> main(fncStartUp(QStringLiteral("."), msgBoxReporter()));
+    QApplication::setQuitOnLastWindowClosed(true);
+    return app.exec();
 }

@@ -1,11 +1,34 @@
 #pragma once
+// The read-me window: the program's help document "ReadMe.rtf" (read from the current folder)
+// in a child window of the main window. One shared instance at a time.
 
 #include <QWidget>
 
-// Placeholder until the read-me window lands.
+class QPushButton;
+class QTextEdit;
+
 class FrmReadMe : public QWidget {
     Q_OBJECT
 public:
-    // Shows the one shared read-me window, loading it on first use.
-    static void ShowShared() {}
+    // Creates and loads the window (Form_Load reads the document).
+    explicit FrmReadMe(QWidget* parent = nullptr);
+
+    // Shows the one shared read-me window: loads it when it is not open, otherwise brings it
+    // forward without reading the document again.
+    static FrmReadMe* ShowShared();
+    // The open shared window, or null.
+    static FrmReadMe* Shared();
+
+    // Text shown when "ReadMe.rtf" is missing or cannot be read.
+    static QString fncMissingText();
+    static QString fncUnreadableText();
+
+    QTextEdit* rtbReadMe = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    void Form_Load();
+    void cmdClose_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,16 +1,310 @@
 #include "frame/frmMain.h"
 
+#include "editor/frmPersonnage.h"
+#include "frame/FrmReadMe.h"
+#include "frame/Settings.h"
+#include "frame/Units.h"
+#include "frame/frmSplash.h"
+
+#include <QAction>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+
+// A stored placement value in twips, as a pixel coordinate the window system can hold.
+int placementPixels(double twips)
+{
+    const double limit = 32767.0 * kTwipsPerPixel;
+    return int(std::lround(qBound(-limit, twips, limit) / kTwipsPerPixel));
+}
+
+double placementValue(const QString& key, int defaultValue)
+{
+    const double v = fncGetSettingNumber(kSection, key, defaultValue);
+    // The value is a single-precision number: one out of its range counts as absent.
+    if (std::fabs(v) > double(FLT_MAX))
+        return defaultValue;
+    return v;
+}
+
+// Child windows that take part in cascading and tiling: shown and not minimized, the active
+// one first.
+QList<QMdiSubWindow*> arrangeable(QMdiArea* mdi)
+{
+    QList<QMdiSubWindow*> result;
+    const auto history = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        QMdiSubWindow* w = *it;
+        if (!w->isHidden() && !w->isMinimized())
+            result.append(w);
+    }
+    return result;
+}
+
+QList<QMdiSubWindow*> minimizedWindows(QMdiArea* mdi)
+{
+    QList<QMdiSubWindow*> result;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::CreationOrder))
+        if (!w->isHidden() && w->isMinimized())
+            result.append(w);
+    return result;
+}
+
+// Height of the row of minimized windows at the bottom of the area, 0 when there is none.
+int iconRowHeight(QMdiArea* mdi)
+{
+    int h = 0;
+    for (QMdiSubWindow* w : minimizedWindows(mdi))
+        h = qMax(h, w->height());
+    return h;
+}
+
+// Tiles the windows as horizontal strips one above the other (`rows`) or as columns side by
+// side.
+void tile(QMdiArea* mdi, bool rows)
+{
+    const QList<QMdiSubWindow*> windows = arrangeable(mdi);
+    if (windows.isEmpty())
+        return;
+    QRect area = mdi->viewport()->rect();
+    area.setBottom(area.bottom() - iconRowHeight(mdi));
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows.at(i);
+        if (w->isMaximized())
+            w->showNormal();
+        QRect r;
+        if (rows) {
+            const int top = area.top() + area.height() * i / n;
+            const int bottom = area.top() + area.height() * (i + 1) / n;
+            r = QRect(area.left(), top, area.width(), bottom - top);
+        } else {
+            const int left = area.left() + area.width() * i / n;
+            const int right = area.left() + area.width() * (i + 1) / n;
+            r = QRect(left, area.top(), right - left, area.height());
+        }
+        w->setGeometry(r);
+    }
+}
+
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
-    setObjectName("frmMain");
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Varden Quillon"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
+
+    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("Action"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QAction* newPJ = addMenuAction(mnuFile, "mnuFileNewPJ", QStringLiteral("New PJ"));
+    newPJ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(newPJ, &QAction::triggered, this, &frmMain::mnuFileNewPJ_Click);
+    // Entries kept for a later release: hidden, without a command, their shortcuts inert.
+    QAction* newPNJ = addMenuAction(mnuFile, "mnuFileNewPNJ", QStringLiteral("New PNJ"));
+    newPNJ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    newPNJ->setVisible(false);
+    QAction* bar11 = mnuFile->addSeparator();
+    bar11->setObjectName(QStringLiteral("mnuFileBar11"));
+    bar11->setVisible(false);
+    QAction* settings = addMenuAction(mnuFile, "mnuFileChangeSettings", QStringLiteral("Change settings"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    settings->setVisible(false);
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFileBar3"));
+    connect(addMenuAction(mnuFile, "mnuFileExit", QStringLiteral("Exit")), &QAction::triggered, this,
+            &frmMain::mnuFileExit_Click);
+
+    m_mnuWindow = menuBar()->addMenu(QStringLiteral("Window"));
+    m_mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    connect(addMenuAction(m_mnuWindow, "mnuWindowCascade", QStringLiteral("Cascade")), &QAction::triggered,
+            this, &frmMain::mnuWindowCascade_Click);
+    connect(addMenuAction(m_mnuWindow, "mnuWindowTileHorizontal", QStringLiteral("Tile Horizontal")),
+            &QAction::triggered, this, &frmMain::mnuWindowTileHorizontal_Click);
+    connect(addMenuAction(m_mnuWindow, "mnuWindowTileVertical", QStringLiteral("Tile Vertical")),
+            &QAction::triggered, this, &frmMain::mnuWindowTileVertical_Click);
+    connect(addMenuAction(m_mnuWindow, "mnuWindowArrangeIcons", QStringLiteral("Arrange Icons")),
+            &QAction::triggered, this, &frmMain::mnuWindowArrangeIcons_Click);
+    m_windowListSeparator = m_mnuWindow->addSeparator();
+    m_windowListSeparator->setObjectName(QStringLiteral("mnuWindowListBar"));
+    m_windowListSeparator->setVisible(false);
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &frmMain::prcFillWindowList);
+
+    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    connect(addMenuAction(mnuHelp, "mnuHelpContents", QStringLiteral("Contents")), &QAction::triggered, this,
+            &frmMain::mnuHelpContents_Click);
+    mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuHelpBar0"));
+    connect(addMenuAction(mnuHelp, "mnuHelpAbout", QStringLiteral("About")), &QAction::triggered, this,
+            &frmMain::mnuHelpAbout_Click);
+}
+
+QAction* frmMain::addMenuAction(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
 }
 
 QMdiSubWindow* frmMain::addChild(QWidget* child)
 {
     child->setAttribute(Qt::WA_DeleteOnClose);
     return m_mdi->addSubWindow(child);
+}
+
+void frmMain::MDIForm_Load()
+{
+    const double left = placementValue(QStringLiteral("MainLeft"), kDefaultLeft);
+    const double top = placementValue(QStringLiteral("MainTop"), kDefaultTop);
+    const double width = placementValue(QStringLiteral("MainWidth"), kDefaultWidth);
+    const double height = placementValue(QStringLiteral("MainHeight"), kDefaultHeight);
+    move(placementPixels(left), placementPixels(top));
+    m_outerSize = QSize(placementPixels(width), placementPixels(height));
+    prcApplyOuterSize();
+}
+
+void frmMain::prcApplyOuterSize()
+{
+    if (!m_outerSize.isValid())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(m_outerSize - frame);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_outerSize.isValid())
+        return;
+    // The window frame is known only once the window is on screen: make the outer size the
+    // stored one then.
+    QTimer::singleShot(0, this, [this] {
+        if (windowState() == Qt::WindowNoState)
+            prcApplyOuterSize();
+        m_outerSize = QSize();
+    });
+}
+
+QRect frmMain::fncPlacementTwips() const
+{
+    const QRect r = frameGeometry();
+    return QRect(r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel,
+                 r.height() * kTwipsPerPixel);
+}
+
+void frmMain::MDIForm_Unload()
+{
+    if (isMinimized())
+        return;
+    const QRect r = fncPlacementTwips();
+    prcSaveSetting(kSection, QStringLiteral("MainLeft"), QString::number(r.x()));
+    prcSaveSetting(kSection, QStringLiteral("MainTop"), QString::number(r.y()));
+    prcSaveSetting(kSection, QStringLiteral("MainWidth"), QString::number(r.width()));
+    prcSaveSetting(kSection, QStringLiteral("MainHeight"), QString::number(r.height()));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // Child windows go first; none of them asks anything.
+    m_mdi->closeAllSubWindows();
+    MDIForm_Unload();
+    event->accept();
+}
+
+void frmMain::mnuFileNewPJ_Click()
+{
+    frmPersonnage::NewPJ();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+void frmMain::mnuWindowCascade_Click()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void frmMain::mnuWindowTileHorizontal_Click()
+{
+    tile(m_mdi, true);
+}
+
+void frmMain::mnuWindowTileVertical_Click()
+{
+    tile(m_mdi, false);
+}
+
+void frmMain::mnuWindowArrangeIcons_Click()
+{
+    // Minimized windows side by side along the bottom edge, left to right, then in rows above.
+    const QRect area = m_mdi->viewport()->rect();
+    int x = area.left();
+    int bottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : minimizedWindows(m_mdi)) {
+        const QSize s = w->size();
+        if (x > area.left() && x + s.width() > area.right() + 1) {
+            x = area.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        w->move(x, bottom - s.height());
+        x += s.width();
+        rowHeight = qMax(rowHeight, s.height());
+    }
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    FrmReadMe::ShowShared();
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmSplash::ShowAbout(this);
+}
+
+void frmMain::prcFillWindowList()
+{
+    for (QAction* a : std::as_const(m_windowList)) {
+        m_mnuWindow->removeAction(a);
+        delete a;
+    }
+    m_windowList.clear();
+    QMdiSubWindow* current = m_mdi->currentSubWindow();
+    int n = 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden())
+            continue;
+        QString caption = sub->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* a = new QAction(caption, m_mnuWindow);
+        a->setObjectName(QStringLiteral("mnuWindowList_%1").arg(++n));
+        a->setCheckable(true);
+        a->setChecked(sub == current);
+        const QPointer<QMdiSubWindow> target(sub);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdi->setActiveSubWindow(target);
+        });
+        m_mnuWindow->addAction(a);
+        m_windowList.append(a);
+    }
+    m_windowListSeparator->setVisible(!m_windowList.isEmpty());
 }

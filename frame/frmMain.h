@@ -1,19 +1,63 @@
 #pragma once
+// The main window: a multiple-document frame holding every child window of the program, with
+// its menus and its placement remembered in the per-user settings.
 
 #include <QMainWindow>
+#include <QRect>
 
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
-// Placeholder until the application frame lands.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+
     QMdiArea* mdiArea() const { return m_mdi; }
-    // Puts `child` into the multiple-document area as a child window (deleted when closed).
+    // Puts `child` into the multiple-document area as a child window (deleted when closed);
+    // its window title is the child window's caption.
     QMdiSubWindow* addChild(QWidget* child);
 
+    // Restores the placement from the settings (defaults when absent).
+    void MDIForm_Load();
+    // Stores the placement unless the window is minimized.
+    void MDIForm_Unload();
+
+    void mnuFileNewPJ_Click();
+    void mnuFileExit_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowTileHorizontal_Click();
+    void mnuWindowTileVertical_Click();
+    void mnuWindowArrangeIcons_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+
+    // Rebuilds the list of child windows at the bottom of the "Window" menu (done each time
+    // the menu opens).
+    void prcFillWindowList();
+    QList<QAction*> windowListActions() const { return m_windowList; }
+
+    // Placement in twips as it would be stored now.
+    QRect fncPlacementTwips() const;
+
+    static constexpr int kDefaultLeft = 1000;
+    static constexpr int kDefaultTop = 1000;
+    static constexpr int kDefaultWidth = 6500;
+    static constexpr int kDefaultHeight = 6500;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QAction* addMenuAction(QMenu* menu, const char* name, const QString& caption);
+    void prcApplyOuterSize();
+
     QMdiArea* m_mdi = nullptr;
+    QMenu* m_mnuWindow = nullptr;
+    QAction* m_windowListSeparator = nullptr;
+    QList<QAction*> m_windowList;
+    QSize m_outerSize; // requested outer size in pixels, applied once the frame is known
 };

@@ -1,0 +1,155 @@
+#include "frame/FrmReadMe.h"
+
+#include "frame/Globals.h"
+#include "frame/RtfReader.h"
+#include "frame/Units.h"
+#include "frame/frmMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+QPointer<FrmReadMe>& sharedInstance()
+{
+    static QPointer<FrmReadMe> instance;
+    return instance;
+}
+
+const QString kFileName = QStringLiteral("ReadMe.rtf");
+
+// Text that is not rich text: UTF-8 when it is valid UTF-8, Windows-1252 otherwise.
+QString decodePlainText(const QByteArray& data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252");
+    return cp1252.decode(data);
+}
+} // namespace
+
+FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmReadMe"));
+    setWindowTitle(QStringLiteral("Help File"));
+    setFixedSize(twipsToPixels(9645), twipsToPixels(5700));
+
+    rtbReadMe = new QTextEdit(this);
+    rtbReadMe->setObjectName(QStringLiteral("rtbReadMe"));
+    rtbReadMe->setGeometry(twipsRect(120, 120, 8055, 5415));
+    rtbReadMe->setReadOnly(true);
+    rtbReadMe->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    rtbReadMe->setTabChangesFocus(true);
+    rtbReadMe->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rtbReadMe->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(twipsRect(8520, 360, 975, 375));
+    cmdClose->setFocusPolicy(Qt::ClickFocus); // the Tab key skips it
+    connect(cmdClose, &QPushButton::clicked, this, &FrmReadMe::cmdClose_Click);
+
+    setFocusProxy(rtbReadMe);
+    Form_Load();
+}
+
+QString FrmReadMe::fncMissingText()
+{
+    return QStringLiteral("Le fichier d\u2019aide \u00ab\u00a0ReadMe.rtf\u00a0\u00bb est introuvable "
+                          "dans le dossier du programme.");
+}
+
+QString FrmReadMe::fncUnreadableText()
+{
+    return QStringLiteral("Le fichier d\u2019aide \u00ab\u00a0ReadMe.rtf\u00a0\u00bb ne peut pas \u00eatre lu.");
+}
+
+void FrmReadMe::Form_Load()
+{
+    QFile file(QDir::current().filePath(kFileName));
+    if (!file.exists()) {
+        rtbReadMe->setPlainText(fncMissingText());
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        rtbReadMe->setPlainText(fncUnreadableText());
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (RtfReader::isRtf(data)) {
+        auto* doc = new QTextDocument(rtbReadMe);
+        doc->setDefaultFont(rtbReadMe->font());
+        RtfReader::read(data, *doc);
+        rtbReadMe->setDocument(doc);
+    } else {
+        rtbReadMe->setPlainText(decodePlainText(data));
+    }
+    rtbReadMe->moveCursor(QTextCursor::Start);
+}
+
+void FrmReadMe::cmdClose_Click()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void FrmReadMe::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+FrmReadMe* FrmReadMe::Shared()
+{
+    return sharedInstance().data();
+}
+
+FrmReadMe* FrmReadMe::ShowShared()
+{
+    FrmReadMe* w = sharedInstance().data();
+    if (w) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            sub->show();
+            sub->raise();
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+        } else {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return w;
+    }
+    w = new FrmReadMe;
+    sharedInstance() = w;
+    if (gfrmMain) {
+        QMdiSubWindow* sub = gfrmMain->addChild(w);
+        // Fixed single border, no maximize button.
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->show();
+        sub->setFixedSize(sub->size());
+        gfrmMain->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    w->rtbReadMe->setFocus();
+    return w;
+}

@@ -1,0 +1,528 @@
+#include "frame/RtfReader.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringDecoder>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxColours = 1024;
+constexpr long kParamLimit = 1000000000L;
+
+// Control words the reader acts on.
+enum class Word {
+    Par, Line, Tab, Pard, Plain, Bold, Italic, Underline, UnderlineNone, FontSize, Colour,
+    AlignLeft, AlignCentre, AlignRight, AlignJustify, SpaceBefore, SpaceAfter, LeftIndent,
+    FirstIndent, RightIndent, UnicodeSkip, Unicode, Bin, ColourTable, Red, Green, Blue, Skip,
+    Char, Cell,
+};
+
+struct WordInfo {
+    Word word;
+    char16_t ch = 0; // for Word::Char
+};
+
+const QHash<QByteArray, WordInfo>& words()
+{
+    static const QHash<QByteArray, WordInfo> table = [] {
+        QHash<QByteArray, WordInfo> t;
+        t.insert("par", {Word::Par});
+        t.insert("sect", {Word::Par});
+        t.insert("page", {Word::Par});
+        t.insert("row", {Word::Par});
+        t.insert("line", {Word::Line});
+        t.insert("tab", {Word::Tab});
+        t.insert("cell", {Word::Cell});
+        t.insert("pard", {Word::Pard});
+        t.insert("plain", {Word::Plain});
+        t.insert("b", {Word::Bold});
+        t.insert("i", {Word::Italic});
+        for (const char* u : {"ul", "uld", "uldb", "uldash", "ulw", "ulth", "ulwave", "uldashd"})
+            t.insert(u, {Word::Underline});
+        t.insert("ulnone", {Word::UnderlineNone});
+        t.insert("fs", {Word::FontSize});
+        t.insert("cf", {Word::Colour});
+        t.insert("ql", {Word::AlignLeft});
+        t.insert("qc", {Word::AlignCentre});
+        t.insert("qr", {Word::AlignRight});
+        t.insert("qj", {Word::AlignJustify});
+        t.insert("sb", {Word::SpaceBefore});
+        t.insert("sa", {Word::SpaceAfter});
+        t.insert("li", {Word::LeftIndent});
+        t.insert("fi", {Word::FirstIndent});
+        t.insert("ri", {Word::RightIndent});
+        t.insert("uc", {Word::UnicodeSkip});
+        t.insert("u", {Word::Unicode});
+        t.insert("bin", {Word::Bin});
+        t.insert("colortbl", {Word::ColourTable});
+        t.insert("red", {Word::Red});
+        t.insert("green", {Word::Green});
+        t.insert("blue", {Word::Blue});
+        t.insert("emdash", {Word::Char, u'\u2014'});
+        t.insert("endash", {Word::Char, u'\u2013'});
+        t.insert("bullet", {Word::Char, u'\u2022'});
+        t.insert("lquote", {Word::Char, u'\u2018'});
+        t.insert("rquote", {Word::Char, u'\u2019'});
+        t.insert("ldblquote", {Word::Char, u'\u201C'});
+        t.insert("rdblquote", {Word::Char, u'\u201D'});
+        t.insert("emspace", {Word::Char, u'\u2003'});
+        t.insert("enspace", {Word::Char, u'\u2002'});
+        // Destinations whose content is not part of the visible text.
+        for (const char* d :
+             {"fonttbl", "stylesheet", "info", "pict", "object", "objdata", "header", "headerl",
+              "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote",
+              "annotation", "atnid", "atnauthor", "fldinst", "filetbl", "listtable",
+              "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl", "themedata",
+              "colorschememapping", "datastore", "latentstyles", "bkmkstart", "bkmkend",
+              "nonshppict", "shpinst", "template", "docvar", "userprops", "pgdsctbl", "xe", "tc",
+              "txe"})
+            t.insert(d, {Word::Skip});
+        return t;
+    }();
+    return table;
+}
+
+// Windows-1252 decoding of one byte; bytes without a character give U+FFFD.
+const std::array<char16_t, 256>& cp1252()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QStringDecoder decoder("windows-1252");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString s = decoder.decode(QByteArrayView(&byte, 1));
+            t[b] = (s.size() == 1 && decoder.isValid()) ? s.at(0).unicode() : u'\uFFFD';
+            decoder.resetState();
+        }
+        return t;
+    }();
+    return table;
+}
+
+enum class Dest { Text, Skip, ColourTable };
+
+struct State {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int halfPoints = 0; // 0: the document's own font size
+    int colour = 0;     // entry of the colour table; 0 is the automatic colour
+    Qt::Alignment align = Qt::AlignLeft;
+    int spaceBefore = 0; // twips
+    int spaceAfter = 0;
+    int leftIndent = 0;
+    int firstIndent = 0;
+    int rightIndent = 0;
+    int uc = 1; // characters that stand in for one \u character
+    Dest dest = Dest::Text;
+
+    void resetParagraph()
+    {
+        align = Qt::AlignLeft;
+        spaceBefore = spaceAfter = leftIndent = firstIndent = rightIndent = 0;
+    }
+    void resetCharacter()
+    {
+        bold = italic = underline = false;
+        halfPoints = 0;
+        colour = 0;
+    }
+};
+
+double twipsToPoints(int twips)
+{
+    return twips / 20.0;
+}
+
+class Parser {
+public:
+    Parser(const QByteArray& data, QTextDocument& doc)
+        : m_p(data.constData()), m_end(data.constData() + data.size()), m_cursor(&doc)
+    {
+    }
+
+    void run()
+    {
+        m_cursor.beginEditBlock();
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            switch (c) {
+            case '{': openGroup(); break;
+            case '}': closeGroup(); break;
+            case '\\': control(); break;
+            case '\r':
+            case '\n': break;
+            default: byte(static_cast<unsigned char>(c)); break;
+            }
+        }
+        flush();
+        m_cursor.setBlockFormat(blockFormat(m_lastTextState));
+        m_cursor.endEditBlock();
+    }
+
+private:
+    void openGroup()
+    {
+        m_skipChars = 0;
+        if (int(m_stack.size()) < RtfReader::kMaxDepth)
+            m_stack.push_back(m_state);
+        else
+            ++m_overflow;
+    }
+
+    void closeGroup()
+    {
+        m_skipChars = 0;
+        if (m_overflow > 0) {
+            --m_overflow;
+            return;
+        }
+        if (m_stack.empty())
+            return; // a stray closing brace
+        if (m_state.dest == Dest::ColourTable)
+            endColourEntry(false);
+        m_state = m_stack.back();
+        m_stack.pop_back();
+    }
+
+    void byte(unsigned char b)
+    {
+        if (b == '\t') {
+            text(u'\t');
+            return;
+        }
+        if (b < 0x20 || b == 0x7F)
+            return;
+        if (m_state.dest == Dest::ColourTable) {
+            if (b == ';')
+                endColourEntry(true);
+            return;
+        }
+        if (m_skipChars > 0) {
+            --m_skipChars;
+            return;
+        }
+        text(cp1252()[b]);
+    }
+
+    void control()
+    {
+        if (m_p >= m_end)
+            return; // a lone backslash at the end
+        const char c = *m_p;
+        if (!isLetter(c)) {
+            ++m_p;
+            symbol(c);
+            return;
+        }
+        QByteArray word;
+        while (m_p < m_end && isLetter(*m_p)) {
+            if (word.size() < kMaxWordLength)
+                word.append(*m_p);
+            ++m_p;
+        }
+        bool hasParam = false;
+        long param = 0;
+        if (m_p < m_end && (isDigit(*m_p) || (*m_p == '-' && m_p + 1 < m_end && isDigit(m_p[1])))) {
+            bool negative = false;
+            if (*m_p == '-') {
+                negative = true;
+                ++m_p;
+            }
+            while (m_p < m_end && isDigit(*m_p)) {
+                if (param < kParamLimit)
+                    param = param * 10 + (*m_p - '0');
+                ++m_p;
+            }
+            if (param > kParamLimit)
+                param = kParamLimit;
+            if (negative)
+                param = -param;
+            hasParam = true;
+        }
+        if (m_p < m_end && *m_p == ' ')
+            ++m_p;
+        controlWord(word, hasParam, int(param));
+    }
+
+    void symbol(char c)
+    {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            byte(static_cast<unsigned char>(c));
+            return;
+        case '\'': {
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && m_p < m_end && hexValue(*m_p) >= 0) {
+                value = value * 16 + hexValue(*m_p);
+                ++m_p;
+                ++digits;
+            }
+            if (digits == 2)
+                byte(static_cast<unsigned char>(value));
+            return;
+        }
+        case '~': character(u'\u00A0'); return;
+        case '_': character(u'\u2011'); return;
+        case '*': m_state.dest = Dest::Skip; return;
+        case '\r':
+        case '\n': controlWord("par", false, 0); return;
+        default: return; // \- (optional hyphen), \| and other symbols show nothing
+        }
+    }
+
+    void controlWord(const QByteArray& word, bool hasParam, int param)
+    {
+        const auto it = words().constFind(word);
+        if (it == words().constEnd())
+            return;
+        const bool on = !hasParam || param != 0;
+        const Word w = it->word;
+        if (w != Word::Unicode)
+            m_skipChars = 0;
+        switch (w) {
+        case Word::Par: paragraph(); break;
+        case Word::Line: character(u'\u2028'); break;
+        case Word::Tab:
+        case Word::Cell: character(u'\t'); break;
+        case Word::Char: character(it->ch); break;
+        case Word::Pard: m_state.resetParagraph(); break;
+        case Word::Plain: m_state.resetCharacter(); break;
+        case Word::Bold: m_state.bold = on; break;
+        case Word::Italic: m_state.italic = on; break;
+        case Word::Underline: m_state.underline = on; break;
+        case Word::UnderlineNone: m_state.underline = false; break;
+        case Word::FontSize: m_state.halfPoints = (hasParam && param > 0) ? qMin(param, 3276) : 0; break;
+        case Word::Colour: m_state.colour = hasParam ? param : 0; break;
+        case Word::AlignLeft: m_state.align = Qt::AlignLeft; break;
+        case Word::AlignCentre: m_state.align = Qt::AlignHCenter; break;
+        case Word::AlignRight: m_state.align = Qt::AlignRight; break;
+        case Word::AlignJustify: m_state.align = Qt::AlignJustify; break;
+        case Word::SpaceBefore: m_state.spaceBefore = clampTwips(param); break;
+        case Word::SpaceAfter: m_state.spaceAfter = clampTwips(param); break;
+        case Word::LeftIndent: m_state.leftIndent = clampTwips(param); break;
+        case Word::FirstIndent: m_state.firstIndent = qBound(-31680, param, 31680); break;
+        case Word::RightIndent: m_state.rightIndent = clampTwips(param); break;
+        case Word::UnicodeSkip: m_state.uc = qBound(0, param, 10); break;
+        case Word::Unicode:
+            if (hasParam) {
+                unicode(param);
+                m_skipChars = m_state.uc;
+            }
+            break;
+        case Word::Bin: {
+            const long n = hasParam ? qMax(0, param) : 0;
+            m_p += qMin<long>(n, m_end - m_p);
+            break;
+        }
+        case Word::ColourTable:
+            m_state.dest = Dest::ColourTable;
+            m_red = m_green = m_blue = -1;
+            break;
+        case Word::Red: m_red = qBound(0, param, 255); break;
+        case Word::Green: m_green = qBound(0, param, 255); break;
+        case Word::Blue: m_blue = qBound(0, param, 255); break;
+        case Word::Skip: m_state.dest = Dest::Skip; break;
+        }
+        // Paragraph properties set after the last text still belong to its paragraph.
+        if (m_state.dest == Dest::Text && isParagraphWord(w))
+            m_lastTextState = m_state;
+    }
+
+    static bool isParagraphWord(Word w)
+    {
+        switch (w) {
+        case Word::Pard:
+        case Word::AlignLeft:
+        case Word::AlignCentre:
+        case Word::AlignRight:
+        case Word::AlignJustify:
+        case Word::SpaceBefore:
+        case Word::SpaceAfter:
+        case Word::LeftIndent:
+        case Word::FirstIndent:
+        case Word::RightIndent: return true;
+        default: return false;
+        }
+    }
+
+    static int clampTwips(int v) { return qBound(0, v, 31680); }
+
+    void unicode(int value)
+    {
+        // Values above 32767 are written as negative 16-bit numbers.
+        if (value < 0)
+            value += 65536;
+        if (value < 0 || value > 0xFFFF) {
+            character(u'\uFFFD');
+            return;
+        }
+        const char16_t unit = char16_t(value);
+        if (QChar::isHighSurrogate(unit)) {
+            m_highSurrogate = unit;
+            return;
+        }
+        if (QChar::isLowSurrogate(unit)) {
+            if (m_highSurrogate) {
+                const char16_t high = m_highSurrogate;
+                m_highSurrogate = 0;
+                if (m_state.dest == Dest::Text) {
+                    appendText(QString(QChar(high)) + QChar(unit));
+                }
+                return;
+            }
+            character(u'\uFFFD');
+            return;
+        }
+        if (unit < 0x20 && unit != u'\t')
+            return;
+        character(unit);
+    }
+
+    // A character written by a control word or symbol (never a colour-table separator).
+    void character(char16_t ch)
+    {
+        if (m_state.dest != Dest::Text)
+            return;
+        text(ch);
+    }
+
+    void text(char16_t ch)
+    {
+        if (m_state.dest != Dest::Text)
+            return;
+        appendText(QString(QChar(ch)));
+    }
+
+    void appendText(const QString& s)
+    {
+        if (m_highSurrogate) {
+            m_highSurrogate = 0;
+            m_pending.append(QChar(u'\uFFFD'));
+        }
+        const QTextCharFormat fmt = charFormat(m_state);
+        if (!m_pending.isEmpty() && fmt != m_pendingFormat)
+            flush();
+        m_pendingFormat = fmt;
+        m_pending.append(s);
+        m_lastTextState = m_state;
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        m_cursor.insertText(m_pending, m_pendingFormat);
+        m_pending.clear();
+    }
+
+    void paragraph()
+    {
+        if (m_state.dest != Dest::Text)
+            return;
+        flush();
+        m_cursor.setBlockFormat(blockFormat(m_state));
+        m_cursor.insertBlock(blockFormat(m_state), charFormat(m_state));
+        m_lastTextState = m_state;
+    }
+
+    void endColourEntry(bool explicitEnd)
+    {
+        if (!explicitEnd && m_red < 0 && m_green < 0 && m_blue < 0)
+            return;
+        if (m_colours.size() < kMaxColours) {
+            if (m_red < 0 && m_green < 0 && m_blue < 0)
+                m_colours.append(QColor()); // the automatic colour
+            else
+                m_colours.append(QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
+        }
+        m_red = m_green = m_blue = -1;
+    }
+
+    QTextCharFormat charFormat(const State& s) const
+    {
+        QTextCharFormat f;
+        if (s.bold)
+            f.setFontWeight(QFont::Bold);
+        if (s.italic)
+            f.setFontItalic(true);
+        if (s.underline)
+            f.setFontUnderline(true);
+        if (s.halfPoints > 0)
+            f.setFontPointSize(s.halfPoints / 2.0);
+        if (s.colour > 0 && s.colour < m_colours.size() && m_colours.at(s.colour).isValid())
+            f.setForeground(m_colours.at(s.colour));
+        return f;
+    }
+
+    static QTextBlockFormat blockFormat(const State& s)
+    {
+        QTextBlockFormat f;
+        f.setAlignment(s.align);
+        if (s.spaceBefore)
+            f.setTopMargin(twipsToPoints(s.spaceBefore) * 96.0 / 72.0);
+        if (s.spaceAfter)
+            f.setBottomMargin(twipsToPoints(s.spaceAfter) * 96.0 / 72.0);
+        if (s.leftIndent)
+            f.setLeftMargin(twipsToPoints(s.leftIndent) * 96.0 / 72.0);
+        if (s.rightIndent)
+            f.setRightMargin(twipsToPoints(s.rightIndent) * 96.0 / 72.0);
+        if (s.firstIndent)
+            f.setTextIndent(twipsToPoints(s.firstIndent) * 96.0 / 72.0);
+        return f;
+    }
+
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    QTextCursor m_cursor;
+    State m_state;
+    State m_lastTextState;
+    std::vector<State> m_stack;
+    int m_overflow = 0;
+    int m_skipChars = 0;
+    char16_t m_highSurrogate = 0;
+    QString m_pending;
+    QTextCharFormat m_pendingFormat;
+    QList<QColor> m_colours;
+    int m_red = -1;
+    int m_green = -1;
+    int m_blue = -1;
+};
+
+} // namespace
+
+bool RtfReader::isRtf(const QByteArray& data)
+{
+    return data.startsWith("{\\rtf");
+}
+
+void RtfReader::read(const QByteArray& data, QTextDocument& doc)
+{
+    doc.clear();
+    Parser(data, doc).run();
+}

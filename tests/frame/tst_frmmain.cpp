@@ -1,0 +1,448 @@
+// The main window: its menus, the Window menu and the arrangements, the placement kept in the
+// settings, and the shut-down.
+
+#include "common/MsgRecorder.h"
+#include "frame/Globals.h"
+#include "frame/Settings.h"
+#include "frame/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QString settingText(const QString& key)
+{
+    return fncOpenSettings()->value(QStringLiteral("Settings/") + key).toString();
+}
+
+void writeSetting(const QString& key, const QString& value)
+{
+    prcSaveSetting(QStringLiteral("Settings"), key, value);
+}
+
+QStringList visibleEntries(QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return entries;
+}
+
+// A child window that notes what it saw when it was closed.
+class ProbeChild : public QWidget {
+public:
+    explicit ProbeChild(const QString& title, bool* settingsWrittenAtClose = nullptr)
+        : m_flag(settingsWrittenAtClose)
+    {
+        setWindowTitle(title);
+        resize(200, 150);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (m_flag)
+            *m_flag = fncOpenSettings()->contains(QStringLiteral("Settings/MainLeft"));
+        QWidget::closeEvent(e);
+    }
+
+private:
+    bool* m_flag;
+};
+} // namespace
+
+class tst_FrmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuBarAsDesigned();
+    void hiddenEntriesAndShortcuts();
+    void defaultPlacement();
+    void placementRoundTrip();
+    void notANumberCountsAsAbsent_data();
+    void notANumberCountsAsAbsent();
+    void minimizedStoresNothing();
+    void maximizedStoresMaximizedGeometry();
+    void shutDownClosesChildrenFirst();
+    void exitClosesLikeTheCloseBox();
+    void windowMenuListsChildren();
+    void windowMenuRestoresMinimized();
+    void tileHorizontal();
+    void tileVertical();
+    void cascade();
+    void arrangeIcons();
+
+private:
+    std::unique_ptr<frmMain> shownMain();
+    QTemporaryDir m_dir;
+    QString m_ini;
+};
+
+void tst_FrmMain::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_ini = m_dir.filePath("settings.ini");
+}
+
+void tst_FrmMain::init()
+{
+    QFile::remove(m_ini);
+    setSettingsFile(m_ini);
+}
+
+void tst_FrmMain::cleanup()
+{
+    setSettingsFile(QString());
+    gfrmMain = nullptr;
+}
+
+std::unique_ptr<frmMain> tst_FrmMain::shownMain()
+{
+    auto main = std::make_unique<frmMain>();
+    gfrmMain = main.get();
+    main->MDIForm_Load();
+    main->show();
+    if (!QTest::qWaitForWindowExposed(main.get()))
+        qWarning("main window not exposed");
+    // The outer size is settled once the window frame is known.
+    QCoreApplication::processEvents();
+    return main;
+}
+
+void tst_FrmMain::menuBarAsDesigned()
+{
+    frmMain main;
+    QStringList tops;
+    for (QAction* a : main.menuBar()->actions())
+        tops << a->text();
+    QCOMPARE(tops, (QStringList{"Action", "Window", "Help"}));
+
+    auto* mnuFile = main.findChild<QMenu*>("mnuFile");
+    auto* mnuWindow = main.findChild<QMenu*>("mnuWindow");
+    auto* mnuHelp = main.findChild<QMenu*>("mnuHelp");
+    QVERIFY(mnuFile && mnuWindow && mnuHelp);
+    QCOMPARE(visibleEntries(mnuFile), (QStringList{"New PJ", "-", "Exit"}));
+    QCOMPARE(visibleEntries(mnuWindow), (QStringList{"Cascade", "Tile Horizontal", "Tile Vertical", "Arrange Icons"}));
+    QCOMPARE(visibleEntries(mnuHelp), (QStringList{"Contents", "-", "About"}));
+    QCOMPARE(main.findChild<QAction*>("mnuFileNewPJ")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (const char* name : {"mnuFileNewPJ", "mnuFileNewPNJ", "mnuFileBar11", "mnuFileChangeSettings",
+                             "mnuFileBar3", "mnuFileExit", "mnuWindowCascade", "mnuWindowTileHorizontal",
+                             "mnuWindowTileVertical", "mnuWindowArrangeIcons", "mnuHelpContents",
+                             "mnuHelpBar0", "mnuHelpAbout"})
+        QVERIFY2(main.findChild<QAction*>(name), name);
+}
+
+void tst_FrmMain::hiddenEntriesAndShortcuts()
+{
+    MsgRecorder recorder;
+    auto main = shownMain();
+    QApplication::setActiveWindow(main.get());
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+
+    auto* newPJ = main->findChild<QAction*>("mnuFileNewPJ");
+    auto* newPNJ = main->findChild<QAction*>("mnuFileNewPNJ");
+    auto* settings = main->findChild<QAction*>("mnuFileChangeSettings");
+    QVERIFY(!newPNJ->isVisible());
+    QVERIFY(!settings->isVisible());
+    QVERIFY(!main->findChild<QAction*>("mnuFileBar11")->isVisible());
+
+    QSignalSpy pjSpy(newPJ, &QAction::triggered);
+    QSignalSpy pnjSpy(newPNJ, &QAction::triggered);
+    QSignalSpy settingsSpy(settings, &QAction::triggered);
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(pnjSpy.count(), 0);
+    QCOMPARE(settingsSpy.count(), 0);
+    // The visible shortcut does reach its entry.
+    QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(pjSpy.count(), 1);
+    main->mdiArea()->closeAllSubWindows();
+}
+
+void tst_FrmMain::defaultPlacement()
+{
+    frmMain main;
+    main.MDIForm_Load();
+    // 1000 and 6500 twips at 15 twips per pixel.
+    QCOMPARE(main.frameGeometry(), QRect(67, 67, 433, 433));
+}
+
+void tst_FrmMain::placementRoundTrip()
+{
+    writeSetting("MainLeft", "1500");
+    writeSetting("MainTop", "3000");
+    writeSetting("MainWidth", "9000");
+    writeSetting("MainHeight", "7500");
+    {
+        auto main = shownMain();
+        QCOMPARE(main->frameGeometry(), QRect(100, 200, 600, 500));
+        const QSize frame = main->frameGeometry().size() - main->size();
+        main->move(120, 140);
+        main->resize(QSize(700, 520) - frame);
+        QCOMPARE(main->frameGeometry(), QRect(120, 140, 700, 520));
+        main->close();
+    }
+    QCOMPARE(settingText("MainLeft"), QStringLiteral("1800"));
+    QCOMPARE(settingText("MainTop"), QStringLiteral("2100"));
+    QCOMPARE(settingText("MainWidth"), QStringLiteral("10500"));
+    QCOMPARE(settingText("MainHeight"), QStringLiteral("7800"));
+    auto again = shownMain();
+    QCOMPARE(again->frameGeometry(), QRect(120, 140, 700, 520));
+}
+
+void tst_FrmMain::notANumberCountsAsAbsent_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("expectedX");
+
+    QTest::newRow("letters") << "abc" << 67;
+    QTest::newRow("empty") << "" << 67;
+    QTest::newRow("number then letters") << "1500px" << 67;
+    QTest::newRow("not a number") << "nan" << 67;
+    QTest::newRow("infinite") << "inf" << 67;
+    QTest::newRow("beyond single precision") << "1e40" << 67;
+    QTest::newRow("blanks around a number") << " 1500 " << 100;
+    QTest::newRow("decimal") << "1507.5" << 101;
+    QTest::newRow("negative") << "-1500" << -100;
+}
+
+void tst_FrmMain::notANumberCountsAsAbsent()
+{
+    QFETCH(QString, left);
+    QFETCH(int, expectedX);
+    writeSetting("MainLeft", left);
+    writeSetting("MainTop", "3000");
+    writeSetting("MainWidth", "x9000");
+    writeSetting("MainHeight", "7500");
+    frmMain main;
+    main.MDIForm_Load();
+    QCOMPARE(main.frameGeometry(), QRect(expectedX, 200, 433, 500));
+}
+
+void tst_FrmMain::minimizedStoresNothing()
+{
+    writeSetting("MainLeft", "1500");
+    writeSetting("MainTop", "3000");
+    writeSetting("MainWidth", "9000");
+    writeSetting("MainHeight", "7500");
+    auto main = shownMain();
+    main->setGeometry(10, 20, 640, 480);
+    main->showMinimized();
+    QTRY_VERIFY(main->isMinimized());
+    main->close();
+    QCOMPARE(settingText("MainLeft"), QStringLiteral("1500"));
+    QCOMPARE(settingText("MainTop"), QStringLiteral("3000"));
+    QCOMPARE(settingText("MainWidth"), QStringLiteral("9000"));
+    QCOMPARE(settingText("MainHeight"), QStringLiteral("7500"));
+}
+
+void tst_FrmMain::maximizedStoresMaximizedGeometry()
+{
+    auto main = shownMain();
+    const QRect normal = main->frameGeometry();
+    main->showMaximized();
+    QTRY_VERIFY(main->isMaximized());
+    QTRY_VERIFY(main->frameGeometry() != normal);
+    const QRect maximized = main->frameGeometry();
+    main->close();
+    QCOMPARE(settingText("MainLeft").toInt(), maximized.x() * 15);
+    QCOMPARE(settingText("MainTop").toInt(), maximized.y() * 15);
+    QCOMPARE(settingText("MainWidth").toInt(), maximized.width() * 15);
+    QCOMPARE(settingText("MainHeight").toInt(), maximized.height() * 15);
+}
+
+void tst_FrmMain::shutDownClosesChildrenFirst()
+{
+    auto main = shownMain();
+    bool writtenAtClose1 = true;
+    bool writtenAtClose2 = true;
+    QPointer<QMdiSubWindow> sub1 = main->addChild(new ProbeChild("Un", &writtenAtClose1));
+    QPointer<QMdiSubWindow> sub2 = main->addChild(new ProbeChild("Deux", &writtenAtClose2));
+    sub1->show();
+    sub2->show();
+    QVERIFY(main->close());
+    QVERIFY(!writtenAtClose1);
+    QVERIFY(!writtenAtClose2);
+    QTRY_VERIFY(sub1.isNull() && sub2.isNull());
+    QCOMPARE(settingText("MainWidth"), QStringLiteral("6495")); // 433 pixels
+}
+
+void tst_FrmMain::exitClosesLikeTheCloseBox()
+{
+    auto main = shownMain();
+    QPointer<QMdiSubWindow> sub = main->addChild(new ProbeChild("Un"));
+    sub->show();
+    main->findChild<QAction*>("mnuFileExit")->trigger();
+    QVERIFY(!main->isVisible());
+    QTRY_VERIFY(sub.isNull());
+    QVERIFY(!settingText("MainLeft").isEmpty());
+}
+
+void tst_FrmMain::windowMenuListsChildren()
+{
+    auto main = shownMain();
+    auto* menu = main->findChild<QMenu*>("mnuWindow");
+    emit menu->aboutToShow();
+    QVERIFY(main->windowListActions().isEmpty());
+
+    QMdiSubWindow* a = main->addChild(new ProbeChild("Alpha"));
+    QMdiSubWindow* b = main->addChild(new ProbeChild("R&D"));
+    QMdiSubWindow* c = main->addChild(new ProbeChild("Gamma"));
+    for (auto* s : {a, b, c})
+        s->show();
+    main->mdiArea()->setActiveSubWindow(b);
+    emit menu->aboutToShow();
+    QList<QAction*> list = main->windowListActions();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[0]->text(), QStringLiteral("Alpha"));
+    QCOMPARE(list[1]->text(), QStringLiteral("R&&D"));
+    QCOMPARE(list[2]->text(), QStringLiteral("Gamma"));
+    QVERIFY(!list[0]->isChecked() && list[1]->isChecked() && !list[2]->isChecked());
+    QVERIFY(menu->actions().contains(list[2]));
+
+    list[2]->trigger();
+    QCOMPARE(main->mdiArea()->currentSubWindow(), c);
+
+    // A caption changed later shows the next time the menu opens; a closed window is gone.
+    c->widget()->setWindowTitle("Définition Ada");
+    a->close();
+    QTRY_VERIFY(main->mdiArea()->subWindowList().size() == 2);
+    emit menu->aboutToShow();
+    list = main->windowListActions();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0]->text(), QStringLiteral("R&&D"));
+    QCOMPARE(list[1]->text(), QStringLiteral("Définition Ada"));
+    QVERIFY(list[1]->isChecked());
+}
+
+void tst_FrmMain::windowMenuRestoresMinimized()
+{
+    auto main = shownMain();
+    QMdiSubWindow* a = main->addChild(new ProbeChild("Alpha"));
+    QMdiSubWindow* b = main->addChild(new ProbeChild("Beta"));
+    a->show();
+    b->show();
+    a->showMinimized();
+    main->mdiArea()->setActiveSubWindow(b);
+    emit main->findChild<QMenu*>("mnuWindow")->aboutToShow();
+    main->windowListActions().at(0)->trigger();
+    QVERIFY(!a->isMinimized());
+    QCOMPARE(main->mdiArea()->currentSubWindow(), a);
+}
+
+namespace {
+QList<QMdiSubWindow*> threeChildren(frmMain* main)
+{
+    QList<QMdiSubWindow*> subs;
+    for (const char* t : {"Un", "Deux", "Trois"}) {
+        QMdiSubWindow* s = main->addChild(new ProbeChild(t));
+        s->setGeometry(30, 30, 180, 120);
+        s->show();
+        subs << s;
+    }
+    return subs;
+}
+
+void verifyTiles(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
+{
+    const QRect area = main->mdiArea()->viewport()->rect();
+    QList<QRect> rects;
+    for (auto* s : subs)
+        rects << s->geometry();
+    std::sort(rects.begin(), rects.end(),
+              [rows](const QRect& a, const QRect& b) { return rows ? a.top() < b.top() : a.left() < b.left(); });
+    int edge = rows ? area.top() : area.left();
+    for (const QRect& r : rects) {
+        if (rows) {
+            QCOMPARE(r.left(), area.left());
+            QCOMPARE(r.width(), area.width());
+            QCOMPARE(r.top(), edge);
+            edge = r.bottom() + 1;
+        } else {
+            QCOMPARE(r.top(), area.top());
+            QCOMPARE(r.height(), area.height());
+            QCOMPARE(r.left(), edge);
+            edge = r.right() + 1;
+        }
+    }
+    QCOMPARE(edge, rows ? area.bottom() + 1 : area.right() + 1);
+}
+} // namespace
+
+void tst_FrmMain::tileHorizontal()
+{
+    auto main = shownMain();
+    main->resize(800, 600);
+    const auto subs = threeChildren(main.get());
+    subs[1]->showMaximized();
+    main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
+    verifyTiles(main.get(), subs, true);
+    QVERIFY(!subs[1]->isMaximized());
+}
+
+void tst_FrmMain::tileVertical()
+{
+    auto main = shownMain();
+    main->resize(800, 600);
+    const auto subs = threeChildren(main.get());
+    main->findChild<QAction*>("mnuWindowTileVertical")->trigger();
+    verifyTiles(main.get(), subs, false);
+}
+
+void tst_FrmMain::cascade()
+{
+    auto main = shownMain();
+    main->resize(800, 600);
+    const auto subs = threeChildren(main.get());
+    main->findChild<QAction*>("mnuWindowCascade")->trigger();
+    QList<QPoint> corners;
+    for (auto* s : subs)
+        corners << s->pos();
+    std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    QCOMPARE(corners[0], QPoint(0, 0));
+    for (int i = 1; i < corners.size(); ++i) {
+        QVERIFY(corners[i].x() > corners[i - 1].x());
+        QVERIFY(corners[i].y() > corners[i - 1].y());
+    }
+}
+
+void tst_FrmMain::arrangeIcons()
+{
+    auto main = shownMain();
+    main->resize(800, 600);
+    const auto subs = threeChildren(main.get());
+    subs[0]->showMinimized();
+    subs[2]->showMinimized();
+    subs[0]->move(300, 40);
+    subs[2]->move(100, 200);
+    main->findChild<QAction*>("mnuWindowArrangeIcons")->trigger();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    QCOMPARE(subs[0]->geometry().bottom(), area.bottom());
+    QCOMPARE(subs[2]->geometry().bottom(), area.bottom());
+    QCOMPARE(subs[0]->x(), 0);
+    QCOMPARE(subs[2]->x(), subs[0]->width());
+    QVERIFY(subs[0]->isMinimized() && subs[2]->isMinimized());
+
+    // Tiling leaves the row of minimized windows free.
+    main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
+    QCOMPARE(subs[1]->geometry().top(), 0);
+    QVERIFY(subs[1]->geometry().bottom() < subs[0]->geometry().top());
+}
+
+QTEST_MAIN(tst_FrmMain)
+#include "tst_frmmain.moc"

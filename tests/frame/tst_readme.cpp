@@ -1,0 +1,210 @@
+// The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
+
+#include "frame/FrmReadMe.h"
+#include "frame/Globals.h"
+#include "frame/Settings.h"
+#include "frame/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+int readMeWindows(frmMain* main)
+{
+    int n = 0;
+    for (QMdiSubWindow* s : main->mdiArea()->subWindowList())
+        if (qobject_cast<FrmReadMe*>(s->widget()))
+            ++n;
+    return n;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class tst_ReadMe : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void secondRequestBringsTheSameWindowForward();
+    void requestAfterCloseReadsTheFileAgain();
+    void escapeCloses();
+    void tabSkipsClose();
+    void contentsMenuShowsIt();
+    void whatTheBoxShows_data();
+    void whatTheBoxShows();
+    void mainWindowCloseClosesIt();
+
+private:
+    QString m_oldCurrent;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void tst_ReadMe::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_oldCurrent = QDir::currentPath();
+}
+
+void tst_ReadMe::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    setSettingsFile(m_dir->filePath("settings.ini"));
+    m_main = std::make_unique<frmMain>();
+    gfrmMain = m_main.get();
+    m_main->resize(900, 700);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void tst_ReadMe::cleanup()
+{
+    m_main.reset();
+    flushDeletes();
+    QVERIFY(!FrmReadMe::Shared());
+    QDir::setCurrent(m_oldCurrent);
+    setSettingsFile(QString());
+    m_dir.reset();
+}
+
+void tst_ReadMe::secondRequestBringsTheSameWindowForward()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Premier texte}");
+    FrmReadMe* first = FrmReadMe::ShowShared();
+    QVERIFY(first);
+    QCOMPARE(first->rtbReadMe->toPlainText(), QStringLiteral("Premier texte"));
+    auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->windowTitle(), QStringLiteral("Help File"));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    // Another child window comes in front of it.
+    auto* other = new QWidget;
+    other->setWindowTitle("Définition Ada");
+    QMdiSubWindow* otherSub = m_main->addChild(other);
+    otherSub->show();
+    m_main->mdiArea()->setActiveSubWindow(otherSub);
+    QCOMPARE(m_main->mdiArea()->currentSubWindow(), otherSub);
+
+    writeFile("ReadMe.rtf", "{\\rtf1 Autre texte}");
+    FrmReadMe* second = FrmReadMe::ShowShared();
+    QCOMPARE(second, first);
+    QCOMPARE(readMeWindows(m_main.get()), 1);
+    QCOMPARE(m_main->mdiArea()->currentSubWindow(), sub);
+    // Not read again.
+    QCOMPARE(second->rtbReadMe->toPlainText(), QStringLiteral("Premier texte"));
+}
+
+void tst_ReadMe::requestAfterCloseReadsTheFileAgain()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Avant}");
+    FrmReadMe* w = FrmReadMe::ShowShared();
+    QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+    flushDeletes();
+    QVERIFY(!FrmReadMe::Shared());
+    QCOMPARE(readMeWindows(m_main.get()), 0);
+
+    writeFile("ReadMe.rtf", "{\\rtf1 Apr\\'e8s}");
+    w = FrmReadMe::ShowShared();
+    QCOMPARE(w->rtbReadMe->toPlainText(), QStringLiteral("Après"));
+    QCOMPARE(readMeWindows(m_main.get()), 1);
+}
+
+void tst_ReadMe::escapeCloses()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    QPointer<FrmReadMe> w = FrmReadMe::ShowShared();
+    QTest::keyClick(w->rtbReadMe, Qt::Key_Escape);
+    flushDeletes();
+    QVERIFY(w.isNull());
+    QCOMPARE(readMeWindows(m_main.get()), 0);
+}
+
+void tst_ReadMe::tabSkipsClose()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    FrmReadMe* w = FrmReadMe::ShowShared();
+    QApplication::setActiveWindow(m_main.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    w->rtbReadMe->setFocus();
+    QTRY_VERIFY(w->rtbReadMe->hasFocus());
+    QTest::keyClick(w->rtbReadMe, Qt::Key_Tab);
+    QVERIFY(!w->cmdClose->hasFocus());
+    QVERIFY(!(w->cmdClose->focusPolicy() & Qt::TabFocus));
+}
+
+void tst_ReadMe::contentsMenuShowsIt()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Aide}");
+    m_main->findChild<QAction*>("mnuHelpContents")->trigger();
+    m_main->findChild<QAction*>("mnuHelpContents")->trigger();
+    QCOMPARE(readMeWindows(m_main.get()), 1);
+    QVERIFY(FrmReadMe::Shared());
+    QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(), QStringLiteral("Aide"));
+}
+
+void tst_ReadMe::whatTheBoxShows_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing file") << false << QByteArray() << FrmReadMe::fncMissingText();
+    QTest::newRow("rich text") << true << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b Titre\\b0\\par Corps}")
+                               << QStringLiteral("Titre\nCorps");
+    QTest::newRow("plain UTF-8 text") << true << QByteArray("Caf\xc3\xa9 \xe2\x80\x99") << QStringLiteral("Café ’");
+    QTest::newRow("plain Windows-1252 text") << true << QByteArray("Caf\xe9 \x92") << QStringLiteral("Café ’");
+    QTest::newRow("empty file") << true << QByteArray() << QString();
+    QTest::newRow("damaged rich text") << true << QByteArray("{\\rtf1 {\\b Morceau {{{{") << QStringLiteral("Morceau ");
+}
+
+void tst_ReadMe::whatTheBoxShows()
+{
+    QFETCH(bool, present);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    if (present)
+        writeFile("ReadMe.rtf", bytes);
+    FrmReadMe* w = FrmReadMe::ShowShared();
+    // The plain-text view shows non-breaking spaces as spaces.
+    QCOMPARE(w->rtbReadMe->toPlainText(), QString(expected).replace(QChar::Nbsp, QLatin1Char(' ')));
+    QVERIFY(w->rtbReadMe->isReadOnly());
+}
+
+void tst_ReadMe::mainWindowCloseClosesIt()
+{
+    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    QPointer<FrmReadMe> w = FrmReadMe::ShowShared();
+    m_main->close();
+    flushDeletes();
+    QVERIFY(w.isNull());
+}
+
+QTEST_MAIN(tst_ReadMe)
+#include "tst_readme.moc"

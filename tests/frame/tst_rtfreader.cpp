@@ -1,0 +1,258 @@
+// The rich-text reader: what it shows of well-formed and of damaged input.
+
+#include "frame/RtfReader.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+const QChar kPar(QChar::ParagraphSeparator);
+
+QString rawText(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    RtfReader::read(rtf, doc);
+    return doc.toRawText();
+}
+
+// Character format of the character at `index` of the document's text.
+QTextCharFormat formatAt(QTextDocument& doc, int index)
+{
+    QTextCursor c(&doc);
+    c.setPosition(index + 1);
+    return c.charFormat();
+}
+} // namespace
+
+class tst_RtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void isRtf_data();
+    void isRtf();
+    void text_data();
+    void text();
+    void damaged_data();
+    void damaged();
+    void characterFormats();
+    void fontSizeAndColour();
+    void paragraphAlignment();
+    void deepNestingKeepsOuterFormat();
+    void randomBytesNeverHang();
+    void readReplacesEarlierContent();
+};
+
+void tst_RtfReader::isRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi x}") << true;
+    QTest::newRow("bare header") << QByteArray("{\\rtf") << true;
+    QTest::newRow("plain text") << QByteArray("Bonjour") << false;
+    QTest::newRow("leading blank") << QByteArray(" {\\rtf1 x}") << false;
+    QTest::newRow("other group") << QByteArray("{\\pict x}") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_RtfReader::isRtf()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, rtf);
+    QCOMPARE(RtfReader::isRtf(data), rtf);
+}
+
+void tst_RtfReader::text_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << QByteArray("{\\rtf1\\ansi Bonjour}") << QStringLiteral("Bonjour");
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 Un\\par Deux\\par Trois}")
+                                << (QStringLiteral("Un") + kPar + "Deux" + kPar + "Trois");
+    QTest::newRow("line break") << QByteArray("{\\rtf1 Un\\line Deux}")
+                                << (QStringLiteral("Un") + QChar(QChar::LineSeparator) + "Deux");
+    QTest::newRow("tab") << QByteArray("{\\rtf1 A\\tab B}") << QStringLiteral("A\tB");
+    QTest::newRow("line ends in the file are not text")
+        << QByteArray("{\\rtf1 Un\r\nDeux\nTrois}") << QStringLiteral("UnDeuxTrois");
+    QTest::newRow("escaped symbols") << QByteArray("{\\rtf1 a\\\\b\\{c\\}}") << QStringLiteral("a\\b{c}");
+    QTest::newRow("cp1252 hex") << QByteArray("{\\rtf1 h\\'e9ros \\'80 \\'92}")
+                                << QStringLiteral("h\u00e9ros \u20ac \u2019");
+    QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1 caf\xe9}") << QStringLiteral("caf\u00e9");
+    QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233?}") << QStringLiteral("\u00e9t\u00e9");
+    QTest::newRow("unicode with hex fallback") << QByteArray("{\\rtf1 l\\u8217\\'92ami}")
+                                               << QStringLiteral("l\u2019ami");
+    QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3827?}") << QStringLiteral("\uF10D");
+    QTest::newRow("uc0 keeps the next character") << QByteArray("{\\rtf1\\uc0 \\u233 x}") << QStringLiteral("\u00e9x");
+    QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 \\u233 xyz}") << QStringLiteral("\u00e9z");
+    QTest::newRow("surrogate pair") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}")
+                                    << QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("named characters")
+        << QByteArray("{\\rtf1 \\ldblquote a\\rdblquote \\emdash \\endash \\bullet \\lquote b\\rquote}")
+        << QStringLiteral("\u201ca\u201d\u2014\u2013\u2022\u2018b\u2019");
+    QTest::newRow("non-breaking space and hyphens") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
+                                                    << QStringLiteral("a\u00a0bc\u2011d");
+    QTest::newRow("font table skipped")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}\\f0 Texte}") << QStringLiteral("Texte");
+    QTest::newRow("colour table skipped") << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}Texte}")
+                                          << QStringLiteral("Texte");
+    QTest::newRow("stylesheet and info skipped")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title Titre}{\\author X}}Texte}")
+        << QStringLiteral("Texte");
+    QTest::newRow("picture skipped") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47}b}") << QStringLiteral("ab");
+    QTest::newRow("ignorable destination skipped")
+        << QByteArray("{\\rtf1 a{\\*\\generator Outil;}{\\*\\inconnu {x}y}b}") << QStringLiteral("ab");
+    QTest::newRow("field shows its result")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt lien}}}") << QStringLiteral("lien");
+    QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\viewkind4 Texte}")
+                                           << QStringLiteral("Texte");
+    QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\bin3 }{x}b}") << QStringLiteral("ab");
+    QTest::newRow("control symbol newline is a paragraph")
+        << QByteArray("{\\rtf1 a\\\nb}") << (QStringLiteral("a") + kPar + "b");
+}
+
+void tst_RtfReader::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(rawText(rtf), expected);
+}
+
+void tst_RtfReader::damaged_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("header only") << QByteArray("{\\rtf") << QString();
+    QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {\\b abc {\\i def") << QStringLiteral("abc def");
+    QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}} b}") << QStringLiteral("a b");
+    QTest::newRow("closing before opening") << QByteArray("}}{\\rtf1 a}") << QStringLiteral("a");
+    QTest::newRow("lone backslash at the end") << QByteArray("{\\rtf1 abc\\") << QStringLiteral("abc");
+    QTest::newRow("truncated hex") << QByteArray("{\\rtf1 abc\\'4") << QStringLiteral("abc");
+    QTest::newRow("bad hex digits") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb");
+    QTest::newRow("unicode without number") << QByteArray("{\\rtf1 a\\u b}") << QStringLiteral("ab");
+    QTest::newRow("unicode out of range") << QByteArray("{\\rtf1 \\u99999999?x}") << QStringLiteral("\ufffdx");
+    QTest::newRow("lone low surrogate") << QByteArray("{\\rtf1 \\u-9000?x}") << QStringLiteral("\ufffdx");
+    QTest::newRow("lone high surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << QStringLiteral("\ufffdx");
+    QTest::newRow("huge parameter") << QByteArray("{\\rtf1\\fs99999999999999999999 a\\b99999999999999 b}")
+                                    << QStringLiteral("ab");
+    QTest::newRow("binary length beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 bcd}") << QStringLiteral("a");
+    QTest::newRow("negative binary length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
+    QTest::newRow("very long control word")
+        << (QByteArray("{\\rtf1 a\\") + QByteArray(100000, 'x') + " b}") << QStringLiteral("ab");
+    QTest::newRow("nul and control bytes") << QByteArray("{\\rtf1 a\0b\x01\x1f" "c}", 14) << QStringLiteral("abc");
+    QTest::newRow("unclosed skipped destination") << QByteArray("{\\rtf1 a{\\fonttbl b") << QStringLiteral("a");
+    QTest::newRow("colour table without entries") << QByteArray("{\\rtf1{\\colortbl}\\cf5 a}") << QStringLiteral("a");
+}
+
+void tst_RtfReader::damaged()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(rawText(rtf), expected);
+}
+
+void tst_RtfReader::characterFormats()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1 n{\\b g}{\\i i}{\\ul s}{\\b\\i\\ul t\\b0 u\\i0 v\\ulnone w}\\b x\\plain y}", doc);
+    QCOMPARE(doc.toRawText(), QStringLiteral("ngistuvwxy"));
+    struct Expect {
+        int pos;
+        bool bold, italic, underline;
+    };
+    const Expect expects[] = {
+        {0, false, false, false}, {1, true, false, false},  {2, false, true, false}, {3, false, false, true},
+        {4, true, true, true},    {5, false, true, true},   {6, false, false, true}, {7, false, false, false},
+        {8, true, false, false},  {9, false, false, false},
+    };
+    for (const Expect& e : expects) {
+        const QTextCharFormat f = formatAt(doc, e.pos);
+        QVERIFY2((f.fontWeight() == QFont::Bold) == e.bold, qPrintable(QString::number(e.pos)));
+        QVERIFY2(f.fontItalic() == e.italic, qPrintable(QString::number(e.pos)));
+        QVERIFY2(f.fontUnderline() == e.underline, qPrintable(QString::number(e.pos)));
+    }
+}
+
+void tst_RtfReader::fontSizeAndColour()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}"
+                    "a{\\fs40\\cf1 b}{\\cf2 c}{\\cf9 d}{\\fs0 e}}",
+                    doc);
+    QCOMPARE(doc.toRawText(), QStringLiteral("abcde"));
+    QVERIFY(!formatAt(doc, 0).hasProperty(QTextFormat::FontPointSize));
+    QCOMPARE(formatAt(doc, 1).fontPointSize(), 20.0);
+    QCOMPARE(formatAt(doc, 1).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatAt(doc, 2).foreground().color(), QColor(0, 128, 0));
+    // A colour index past the table and a size of 0 fall back to the document's own.
+    QVERIFY(!formatAt(doc, 3).hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!formatAt(doc, 4).hasProperty(QTextFormat::FontPointSize));
+}
+
+void tst_RtfReader::paragraphAlignment()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1\\qc Titre\\par\\pard Gauche\\par\\qr Droite\\par\\qj Justifi\\'e9\\sb240\\sa120\\li720}", doc);
+    QCOMPARE(doc.blockCount(), 4);
+    QCOMPARE(doc.findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(doc.findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(doc.findBlockByNumber(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QTextBlockFormat last = doc.findBlockByNumber(3).blockFormat();
+    QCOMPARE(last.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    QCOMPARE(last.topMargin(), 16.0);   // 240 twips = 12 pt = 16 px
+    QCOMPARE(last.bottomMargin(), 8.0); // 120 twips
+    QCOMPARE(last.leftMargin(), 48.0);  // 720 twips
+}
+
+void tst_RtfReader::deepNestingKeepsOuterFormat()
+{
+    const int depth = 200000;
+    QByteArray rtf = "{\\rtf1 a";
+    rtf += QByteArray(depth, '{');
+    rtf += "\\b x";
+    rtf += QByteArray(depth, '}');
+    rtf += " y}";
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    RtfReader::read(rtf, doc);
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(doc.toRawText(), QStringLiteral("ax y"));
+    QCOMPARE(formatAt(doc, 1).fontWeight(), int(QFont::Bold));
+    // Leaving every group restores the format of the outermost text.
+    QVERIFY(formatAt(doc, 3).fontWeight() != QFont::Bold);
+}
+
+void tst_RtfReader::randomBytesNeverHang()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRandomGenerator rng(20261214);
+    const QByteArray alphabet = "{}\\\\\\'ubinparfsc0123456789-;? \xe9\xff\r\n";
+    for (int round = 0; round < 200; ++round) {
+        QByteArray data = "{\\rtf1 ";
+        const int size = 1 + rng.bounded(4000);
+        for (int i = 0; i < size; ++i) {
+            data += (round % 2) ? char(rng.bounded(256)) : alphabet.at(rng.bounded(int(alphabet.size())));
+        }
+        QTextDocument doc;
+        RtfReader::read(data, doc);
+        QVERIFY(doc.characterCount() <= data.size() + 2);
+    }
+    QVERIFY(timer.elapsed() < 20000);
+}
+
+void tst_RtfReader::readReplacesEarlierContent()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1 premier\\par texte}", doc);
+    RtfReader::read("{\\rtf1 second}", doc);
+    QCOMPARE(doc.toRawText(), QStringLiteral("second"));
+}
+
+QTEST_MAIN(tst_RtfReader)
+#include "tst_rtfreader.moc"
