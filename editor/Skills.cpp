@@ -1,10 +1,127 @@
 // Skill levels and the skills the player names.
 #include "editor/frmPersonnage.h"
 
-void frmPersonnage::cmdSkillGenModif_Click(int) {}
+#include "refdata/Conversions.h"
+#include "refdata/Globals.h"
+
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kMartialArtsKey = 58;
+constexpr int kMaxNameLength = 25;
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kGreen(0x00, 0xC0, 0x00);
+
+// The first skill of the table whose key is the row's key.
+const clsSkill* skillOfRow(const ListItem* row)
+{
+    const double key = fncLeadingNumber(row->SubItem(2));
+    for (const auto& skill : gcolSkill)
+        if (skill->iKey == key)
+            return skill.get();
+    return nullptr;
+}
+
+struct LevelBounds {
+    int lowest = 0;
+    int highest = 0;
+};
+
+LevelBounds boundsOf(const ListItem* row, const clsSkill* skill)
+{
+    if (!skill)
+        return {0, 0};
+    if (row->Bold())
+        return skill->iKey == kMartialArtsKey ? LevelBounds{10, 99} : LevelBounds{1, 8};
+    return {skill->iStart, 4};
+}
+
+double boxValue(const QLineEdit* box)
+{
+    return fncLeadingNumber(box->text());
+}
+
+QString numberText(double value)
+{
+    return value == double(qint64(value)) ? fncIntText(qint64(value)) : QString::number(value);
+}
+
+bool isNameable(const QString& keyText)
+{
+    return keyText == QLatin1String("56") || keyText == QLatin1String("59") || keyText == QLatin1String("57")
+        || keyText == QLatin1String("60");
+}
+
+} // namespace
+
+void frmPersonnage::cmdSkillGenModif_Click(int Index)
+{
+    ListItem* row = mitmCurrSkill;
+    if (!row) {
+        txtAllDescro->SetText(QStringLiteral("!!! Pas de compétence sélectionnée !!!"));
+        return;
+    }
+    const clsSkill* skill = skillOfRow(row);
+    const LevelBounds bounds = boundsOf(row, skill);
+    const bool martialArts = fncLeadingNumber(row->SubItem(2)) == kMartialArtsKey;
+    double level = fncLeadingNumber(row->SubItem(1));
+
+    if (Index == 0) {
+        if (level > bounds.lowest) {
+            if (martialArts) {
+                const double left = boxValue(txtMartialArtRest);
+                if (left == 0) {
+                    txtAllDescro->SetText(QStringLiteral("!!! Plus de point restant en arts martiaux à retirer !!!"));
+                    return;
+                }
+                txtMartialArtRest->setText(numberText(left - 1));
+            }
+            txtSkillRest->setText(numberText(boxValue(txtSkillRest) + 1));
+            level -= 1;
+            row->SetSubItem(1, numberText(level));
+            if (level == bounds.lowest)
+                row->SetSubItemForeColor(1, kRed);
+        }
+    } else if (level < bounds.highest && boxValue(txtSkillRest) > 0) {
+        txtSkillRest->setText(numberText(boxValue(txtSkillRest) - 1));
+        level += 1;
+        row->SetSubItem(1, numberText(level));
+        row->SetSubItemForeColor(1, kGreen);
+        if (martialArts)
+            txtMartialArtRest->setText(numberText(boxValue(txtMartialArtRest) + 1));
+    }
+
+    if (martialArts)
+        SSTabPerso->SetTabEnabled(4, level != 0);
+}
+
 void frmPersonnage::lvwSkillGen_ItemClick(ListItem* Item)
 {
+    if (!Item)
+        return;
+    Item->Select();
     mitmCurrSkill = Item;
+    if (const clsSkill* skill = skillOfRow(Item))
+        txtAllDescro->SetText(skill->sDescro);
 }
-void frmPersonnage::lvwSkillGen_BeforeLabelEdit(bool&) {}
-void frmPersonnage::lvwSkillGen_AfterLabelEdit(bool&, QString&) {}
+
+// Only the four skills that the player names can be renamed in place.
+void frmPersonnage::lvwSkillGen_BeforeLabelEdit(bool& Cancel)
+{
+    ListItem* row = lvwSkillGen->SelectedItem();
+    if (!row) {
+        Cancel = true;
+        return;
+    }
+    if (!isNameable(row->SubItem(2))) {
+        Cancel = true;
+        row->SetForeColor(SysColor::WindowText());
+    }
+}
+
+void frmPersonnage::lvwSkillGen_AfterLabelEdit(bool& /*Cancel*/, QString& NewString)
+{
+    if (NewString.size() > kMaxNameLength)
+        NewString = NewString.left(kMaxNameLength);
+}

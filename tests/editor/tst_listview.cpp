@@ -1,0 +1,232 @@
+#include "editor/ListView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+class tst_ListView : public QObject {
+    Q_OBJECT
+
+    ListView* view = nullptr;
+
+    ListItem* addRow(const QString& text, const QString& s1 = {}, const QString& s2 = {}, const QString& s3 = {})
+    {
+        ListItem* row = view->Add();
+        row->SetText(text);
+        row->SetSubItem(1, s1);
+        row->SetSubItem(2, s2);
+        row->SetSubItem(3, s3);
+        return row;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        view = new ListView;
+        view->resize(300, 200);
+        view->ColumnsAdd(1800);
+        view->ColumnsAdd(450, ListView::Align::Right);
+        view->ColumnsAdd(0);
+        view->ColumnsAdd(450, ListView::Align::Right);
+    }
+    void cleanup()
+    {
+        delete view;
+        view = nullptr;
+    }
+
+    void rowsAreOneBased()
+    {
+        QCOMPARE(view->Count(), 0);
+        QVERIFY(!view->Item(1));
+        ListItem* a = addRow("a", "1", "58", "10");
+        ListItem* b = view->Add();
+        QCOMPARE(view->Count(), 2);
+        QCOMPARE(view->Item(1), a);
+        QCOMPARE(view->Item(2), b);
+        QVERIFY(!view->Item(0));
+        QVERIFY(!view->Item(3));
+        QCOMPARE(a->Index(), 1);
+        QCOMPARE(b->Index(), 2);
+        QCOMPARE(a->SubItem(2), QString("58"));
+        // A sub-item never set reads as "".
+        QCOMPARE(b->Text(), QString());
+        QCOMPARE(b->SubItem(3), QString());
+        QCOMPARE(view->Items(), (QList<ListItem*>{a, b}));
+        view->Clear();
+        QCOMPARE(view->Count(), 0);
+        QVERIFY(!view->SelectedItem());
+    }
+
+    void zeroWidthColumnHidesButKeepsText()
+    {
+        ListItem* row = addRow("nom", "3", "58", "1");
+        QVERIFY(view->isColumnHidden(2));
+        QVERIFY(!view->isColumnHidden(1));
+        QCOMPARE(row->SubItem(2), QString("58"));
+        QCOMPARE(view->columnWidth(0), 120);
+        QCOMPARE(row->textAlignment(1) & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+        QCOMPARE(row->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
+        QCOMPARE(view->Width(), 300 * 15);
+        view->ColumnsClear();
+        QCOMPARE(view->ColumnCount(), 0);
+    }
+
+    void styleOfRowAndSubItems()
+    {
+        ListItem* row = addRow("nom", "3");
+        QVERIFY(!row->Bold());
+        QCOMPARE(row->ForeColor(), ListView::WindowTextColor());
+        row->SetBold(true);
+        row->SetForeColor(QColor("#FF0000"));
+        row->SetSubItemForeColor(1, QColor("#00C000"));
+        row->SetSubItemBold(1, true);
+        QVERIFY(row->Bold());
+        QCOMPARE(row->ForeColor(), QColor("#FF0000"));
+        QCOMPARE(row->SubItemForeColor(1), QColor("#00C000"));
+        QVERIFY(row->SubItemBold(1));
+        // Sub-item styles stand alone.
+        QVERIFY(!row->SubItemBold(3));
+        QCOMPARE(row->SubItemForeColor(3), ListView::WindowTextColor());
+    }
+
+    void selectingFromCodeRaisesNothing()
+    {
+        ListItem* a = addRow("a");
+        ListItem* b = addRow("b");
+        QSignalSpy clicks(view, &ListView::ItemClick);
+        b->Select();
+        QCOMPARE(view->SelectedItem(), b);
+        QVERIFY(b->Selected());
+        a->Select();
+        QCOMPARE(view->SelectedItem(), a);
+        QVERIFY(!b->Selected());
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void playerClickRaisesItemClick()
+    {
+        addRow("a");
+        ListItem* b = addRow("b");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QList<ListItem*> clicks;
+        connect(view, &ListView::ItemClick, this, [&](ListItem* item) { clicks << item; });
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(b).center());
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.first(), b);
+        QCOMPARE(view->SelectedItem(), b);
+        // Moving with the keyboard is the player's choice too.
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(clicks.count(), 2);
+        QCOMPARE(view->SelectedItem(), view->Item(1));
+    }
+
+    void checkFromCodeRaisesNothingFromPlayerRaisesItemCheck()
+    {
+        view->SetCheckboxes(true);
+        ListItem* a = addRow("a");
+        QVERIFY(!a->Checked());
+        QSignalSpy checks(view, &ListView::ItemCheck);
+        a->SetChecked(true);
+        QVERIFY(a->Checked());
+        a->SetChecked(false);
+        QCOMPARE(checks.count(), 0);
+
+        // The player ticks the current row with the space bar.
+        bool stateSeen = false;
+        connect(view, &ListView::ItemCheck, this, [&](ListItem* item) { stateSeen = item->Checked(); });
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        a->Select();
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(checks.count(), 1);
+        QVERIFY(stateSeen);
+        QVERIFY(a->Checked());
+    }
+
+    void sortingOnColumnZero()
+    {
+        ListItem* z = addRow("Zèbre");
+        ListItem* e = addRow("écluse");
+        ListItem* d = addRow("Deux");
+        ListItem* a = addRow("arbre");
+        view->SetSortKey(0);
+        view->SetSorted(true);
+        QCOMPARE(view->Items(), (QList<ListItem*>{a, d, e, z}));
+        QCOMPARE(e->Index(), 3);
+        // Kept in order while rows change and are added.
+        a->SetText("Zut");
+        ListItem* b = addRow("Bois");
+        QCOMPARE(view->Items(), (QList<ListItem*>{b, d, e, z, a}));
+    }
+
+    void labelEditBeforeCancelRefuses()
+    {
+        view->SetLabelEdit(true);
+        ListItem* a = addRow("a");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        a->Select();
+        int before = 0;
+        connect(view, &ListView::BeforeLabelEdit, this, [&](bool& cancel) {
+            ++before;
+            cancel = true;
+        });
+        int after = 0;
+        connect(view, &ListView::AfterLabelEdit, this, [&](bool&, QString&) { ++after; });
+        QVERIFY(!view->StartLabelEdit());
+        QTest::keyClick(view, Qt::Key_F2);
+        QCOMPARE(before, 2);
+        QVERIFY(!view->viewport()->findChild<QLineEdit*>());
+        QCOMPARE(after, 0);
+    }
+
+    void labelEditAfterReplacesText()
+    {
+        view->SetLabelEdit(true);
+        ListItem* a = addRow("a", "1", "56");
+        addRow("b");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        a->Select();
+        int before = 0;
+        QString typed;
+        connect(view, &ListView::BeforeLabelEdit, this, [&](bool&) {
+            ++before;
+            QCOMPARE(view->SelectedItem(), a);
+        });
+        connect(view, &ListView::AfterLabelEdit, this, [&](bool& cancel, QString& newString) {
+            QVERIFY(!cancel);
+            typed = newString;
+            newString = newString.left(3);
+        });
+        QTest::keyClick(view, Qt::Key_F2);
+        QCOMPARE(before, 1);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Nouveau nom");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(typed, QString("Nouveau nom"));
+        QCOMPARE(a->Text(), QString("Nou"));
+        QCOMPARE(a->SubItem(2), QString("56"));
+    }
+
+    void labelEditOffStartsNothing()
+    {
+        ListItem* a = addRow("a");
+        a->Select();
+        int before = 0;
+        connect(view, &ListView::BeforeLabelEdit, this, [&](bool&) { ++before; });
+        QVERIFY(!view->StartLabelEdit());
+        QCOMPARE(before, 0);
+    }
+};
+
+QTEST_MAIN(tst_ListView)
+#include "tst_listview.moc"
