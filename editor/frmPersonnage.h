@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -251,4 +252,12 @@ namespace Tools {
 // changed by `delta` (-1 or +1); tells the player why when it does not. Reaches the editor
 // through gfrmPerso.
 bool fncCheckMartialArtRestriction(ListItem*& row, int16_t& delta);
+
+// Seconds since midnight, with fraction: the clock that seeds the mutant-power draw. Tests
+// steer it with setClockSource; an empty function restores the real clock.
+double fncTimer();
+void setClockSource(std::function<double()> source);
+// The entry (0 .. count-1) that a draw picks with the generator seeded from `seconds`; every
+// entry is equally likely. count must be above 0.
+int fncDrawEntry(double seconds, int count);
 } // namespace Tools
