@@ -4,6 +4,8 @@
 
 #include "common/Fixture.h"
 #include "common/MsgRecorder.h"
+#include "editor/frmContact.h"
+#include "editor/TextBox.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
 #include "refdata/Globals.h"
@@ -17,6 +19,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace budget {
 
@@ -58,6 +64,78 @@ inline frmPersonnage* newEditor(MsgRecorder& msgs)
 inline void click(QWidget* w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::KeyboardModifiers(), at.isNull() ? w->rect().center() : at);
+}
+
+// Types a text key by key into a widget;
+// "\n" is the Enter key.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// What a test saw of the contact dialog that an action opened.
+struct DialogRun {
+    bool opened = false;
+    QString caption;
+    QString name;      // the texts the dialog opened with
+    QString descro;
+    bool accepted = false;   // closed by its own OK (otherwise closed by the test's Cancel)
+};
+
+// Runs `open` (the click that opens the dialog); once the modal dialog is up, `act` plays the
+// player's part on it. A dialog still open after `act` is closed with "&Cancel".
+inline DialogRun runContactDialog(const std::function<void()>& open, const std::function<void(frmContact*)>& act)
+{
+    auto run = std::make_shared<DialogRun>();
+    QTimer::singleShot(0, [run, act] {
+        auto* dialog = qobject_cast<frmContact*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        run->opened = true;
+        run->caption = dialog->windowTitle();
+        run->name = dialog->txtContactName->text();
+        run->descro = dialog->txtContactDescro->Text();
+        QPointer<frmContact> guard(dialog);
+        act(dialog);
+        if (guard && guard->isVisible())
+            guard->CancelButton->click();
+        else
+            run->accepted = guard && guard->result() == QDialog::Accepted;
+    });
+    QWidget* before = QApplication::activeWindow();
+    open();
+    QCoreApplication::processEvents();
+    // The window system gives the activation back to the editor when the dialog closes; the
+    // offscreen platform does not, so the test does it.
+    if (before && QApplication::activeWindow() != before) {
+        QApplication::setActiveWindow(before);
+        if (!QTest::qWaitForWindowActive(before))
+            qWarning("the window that opened the dialog is not active again");
+    }
+    return *run;
+}
+
+// Types a name and a description into the dialog and presses OK.
+inline std::function<void(frmContact*)> typeAndOk(const QString& name, const QString& descro)
+{
+    return [name, descro](frmContact* d) {
+        d->txtContactName->selectAll();
+        typeText(d->txtContactName, name);
+        d->txtContactDescro->selectAll();
+        typeText(d->txtContactDescro, descro);
+        click(d->OKButton);
+    };
+}
+
+// "&Nouveau", then a name and a description and OK; true when the dialog accepted them.
+inline bool addContact(frmPersonnage* ed, const QString& name, const QString& descro)
+{
+    return runContactDialog([ed] { click(ed->cmdContactNew); }, typeAndOk(name, descro)).accepted;
 }
 
 } // namespace budget

@@ -1,0 +1,468 @@
+// The contacts tab: the list, the values bought with contact points, their write-back when
+// the minus or plus button loses the focus, the delete and its refund.
+#include "BudgetFixture.h"
+
+#include <QListWidget>
+
+using namespace budget;
+
+class tst_Contacts : public QObject {
+    Q_OBJECT
+
+    QPointer<frmPersonnage> ed;
+    MsgRecorder* msgs = nullptr;
+
+    QListWidgetItem* line(const QString& name) const
+    {
+        const auto found = ed->lstContact->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void clickLine(const QString& name)
+    {
+        QListWidgetItem* item = line(name);
+        QVERIFY2(item, qPrintable(name));
+        click(ed->lstContact->viewport(), ed->lstContact->visualItemRect(item).center());
+        QCOMPARE(ed->lstContact->currentItem(), item);
+    }
+    void clickTab(int tab)
+    {
+        auto* strip = ed->SSTabPerso->findChild<QWidget*>("tabStrip");
+        QVERIFY(strip);
+        click(strip, ed->SSTabPerso->tabRect(tab).center());
+        QCOMPARE(ed->SSTabPerso->Tab(), tab);
+    }
+    // "+", "-", "i" (option Information), "r" (option Réaction), all clicked with the mouse.
+    void play(const QString& sequence)
+    {
+        for (const QString& step : sequence.split(u' ', Qt::SkipEmptyParts)) {
+            if (step == "+")
+                click(ed->cmdContactModif[1]);
+            else if (step == "-")
+                click(ed->cmdContactModif[0]);
+            else if (step == "i")
+                click(ed->optContact[0]);
+            else if (step == "r")
+                click(ed->optContact[1]);
+            else
+                QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+    std::shared_ptr<clsContact> record(const QString& name) const
+    {
+        for (const auto& c : ed->mcolContact)
+            if (c->sName == name)
+                return c;
+        return nullptr;
+    }
+    QString boxes() const { return ed->txtContact[0]->text() + "," + ed->txtContact[1]->text(); }
+    QString rest() const { return ed->txtContactRest->text(); }
+    bool contactButtonsEnabled() const
+    {
+        return ed->cmdContactChange->isEnabled() && ed->cmdContactDel->isEnabled()
+            && ed->cmdContactModif[0]->isEnabled() && ed->cmdContactModif[1]->isEnabled();
+    }
+    bool contactButtonsDisabled() const
+    {
+        return !ed->cmdContactChange->isEnabled() && !ed->cmdContactDel->isEnabled()
+            && !ed->cmdContactModif[0]->isEnabled() && !ed->cmdContactModif[1]->isEnabled();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(loadTables().isEmpty());
+    }
+    void init()
+    {
+        msgs = new MsgRecorder;
+        ed = newEditor(*msgs);
+        QVERIFY(ed);
+        clickTab(2);
+        QVERIFY(ed->optContact[0]->isChecked());
+    }
+    void cleanup()
+    {
+        delete ed.data();
+        delete msgs;
+        msgs = nullptr;
+    }
+
+    void newEditorState()
+    {
+        QCOMPARE(ed->lstContact->count(), 0);
+        QCOMPARE(rest(), QString("14"));
+        QCOMPARE(boxes(), QString("0,0"));
+        QVERIFY(ed->cmdContactNew->isEnabled());
+        QVERIFY(contactButtonsDisabled());
+        QCOMPARE(ed->miCurrContact, int16_t(0));
+        QVERIFY(ed->lstContact->isSortingEnabled());
+    }
+
+    void valueSequences_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QString>("rest");
+
+        QTest::newRow("one") << "+" << "1,0" << "13";
+        QTest::newRow("two") << "+ +" << "2,0" << "11";
+        QTest::newRow("three") << "+ + +" << "3,0" << "8";
+        QTest::newRow("a fourth plus changes nothing") << "+ + + +" << "3,0" << "8";
+        QTest::newRow("minus gives the level's cost back") << "+ + + + -" << "2,0" << "11";
+        QTest::newRow("minus at 0 changes nothing") << "-" << "0,0" << "14";
+        QTest::newRow("Réaction") << "r + + i +" << "1,2" << "10";
+        QTest::newRow("all in") << "+ + + r + + + i - r -" << "2,2" << "8";
+    }
+    void valueSequences()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QString, boxes);
+        QFETCH(QString, rest);
+        QVERIFY(addContact(ed, "Alice", "Indicatrice"));
+        play(sequence);
+        QCOMPARE(this->boxes(), boxes);
+        QCOMPARE(this->rest(), rest);
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    // With 2 points left, a value of 2 cannot reach 3, which costs 3.
+    void tooFewPointsForTheNextLevel()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ + + r + +");   // 6 + 3
+        QVERIFY(addContact(ed, "Bob", "b"));
+        play("i + +");         // 3
+        QCOMPARE(rest(), QString("2"));
+        play("+");
+        QCOMPARE(boxes(), QString("2,0"));
+        QCOMPARE(rest(), QString("2"));
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    // The value reaches the record when the button loses the focus, before the click of the
+    // control that takes it.
+    void writeBackBeforeListClick()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        QVERIFY(addContact(ed, "Bob", "b"));
+        clickLine("Alice");
+        play("+ +");
+        QCOMPARE(record("Alice")->iInfo, int16_t(0));   // not yet: the button still has the focus
+        clickLine("Bob");
+        QCOMPARE(record("Alice")->iInfo, int16_t(2));
+        QCOMPARE(record("Bob")->iInfo, int16_t(0));
+        QCOMPARE(boxes(), QString("0,0"));
+        QCOMPARE(rest(), QString("11"));
+        clickLine("Alice");
+        QCOMPARE(boxes(), QString("2,0"));
+    }
+
+    void writeBackBeforeOptionClick()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ r +");
+        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        QCOMPARE(ed->txtContact[1]->text(), QString("1"));
+        QCOMPARE(record("Alice")->iReact, int16_t(0));
+        click(ed->txtContactDescro);
+        QCOMPARE(record("Alice")->iReact, int16_t(1));
+        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+    }
+
+    void writeBackBeforeDelete()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ + + r + +");
+        QCOMPARE(rest(), QString("5"));
+        click(ed->cmdContactDel);
+        QCOMPARE(rest(), QString("14"));
+        QCOMPARE(ed->mcolContact.Count(), 0);
+    }
+
+    void writeBackBeforeTabClick()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+");
+        clickTab(1);
+        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+    }
+
+    void writeBackBeforeNewContact()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("r + +");
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
+        QVERIFY(run.opened);
+        QCOMPARE(record("Alice")->iReact, int16_t(2));
+    }
+
+    void deleteGivesBackTheRecordsValues()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ + + r + +");
+        clickLine("Alice");   // the write-back
+        QCOMPARE(rest(), QString("5"));
+        click(ed->cmdContactDel);
+        QCOMPARE(rest(), QString("14"));
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    void deleteSelectsFirstLine()
+    {
+        QVERIFY(addContact(ed, "Charlie", "c"));
+        play("+");
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("r + +");
+        QVERIFY(addContact(ed, "Bob", "b"));
+        play("i + + +");
+        QCOMPARE(rest(), QString("4"));
+        click(ed->cmdContactDel);
+        QCOMPARE(rest(), QString("10"));
+        QCOMPARE(ed->lstContact->count(), 2);
+        QCOMPARE(ed->lstContact->currentRow(), 0);
+        QCOMPARE(ed->lstContact->currentItem()->text(), QString("Alice"));
+        QVERIFY(ed->lstContact->currentItem()->isSelected());
+        QCOMPARE(ed->mcolContact.Item(ed->miCurrContact)->sName, QString("Alice"));
+        QCOMPARE(ed->txtContactDescro->Text(), QString("a"));
+        QCOMPARE(boxes(), QString("0,2"));
+        QVERIFY(contactButtonsEnabled());
+        // Charlie moved up one position in the collection and still holds his value.
+        QCOMPARE(ed->mcolContact.Count(), 2);
+        QCOMPARE(ed->mcolContact.Item(1)->sName, QString("Charlie"));
+        QCOMPARE(ed->mcolContact.Item(1)->iInfo, int16_t(1));
+        QCOMPARE(ed->miCurrContact, int16_t(2));
+    }
+
+    void deleteTheOnlyContact()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ + r +");
+        click(ed->cmdContactDel);
+        QCOMPARE(ed->lstContact->count(), 0);
+        QCOMPARE(ed->txtContactDescro->Text(), QString());
+        QVERIFY(contactButtonsDisabled());
+        QVERIFY(ed->cmdContactNew->isEnabled());
+        QCOMPARE(boxes(), QString("2,1"));
+        QCOMPARE(rest(), QString("14"));
+        QCOMPARE(ed->miCurrContact, int16_t(0));
+        click(ed->txtContactDescro);
+        click(ed->optContact[1]);
+        QCOMPARE(ed->mcolContact.Count(), 0);
+        QCOMPARE(rest(), QString("14"));
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    void deleteWithEmptyList()
+    {
+        ed->cmdContactDel_Click();
+        QCOMPARE(msgs->texts(), QStringList({"Pas de contact à effacer."}));
+        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
+        QCOMPARE(rest(), QString("14"));
+    }
+
+    void deleteWithoutSelectionIsSilent()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) { click(d->CancelButton); });
+        click(ed->cmdContactDel);
+        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(ed->lstContact->count(), 1);
+    }
+
+    void deleteOutOfStepReportsAndGoesOn()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+");
+        auto stray = std::make_shared<clsContact>();
+        stray->sName = "Sans ligne";
+        ed->mcolContact.Add(stray);
+        clickLine("Alice");
+        click(ed->cmdContactDel);
+        QCOMPARE(msgs->texts(), QStringList({"Problème de synchronisation entre la liste et la collection."}));
+        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(ed->lstContact->count(), 0);
+        QCOMPARE(ed->mcolContact.Count(), 1);
+        QCOMPARE(ed->mcolContact.Item(1)->sName, QString("Sans ligne"));
+        QCOMPARE(rest(), QString("14"));
+    }
+
+    void lineWithoutRecord()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+");
+        ed->lstContact->addItem("Fantôme");
+        clickLine("Fantôme");
+        QCOMPARE(msgs->texts(),
+                 QStringList({"Problème de synchronisation entre la collection et la liste des contacts."}));
+        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(ed->miCurrContact, int16_t(0));
+        QCOMPARE(ed->txtContactDescro->Text(), QString("a"));
+        QCOMPARE(boxes(), QString("1,0"));
+    }
+
+    void newContactWithoutPoints()
+    {
+        ed->txtContactRest->setText("0");
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
+        QVERIFY(!run.opened);
+        QCOMPARE(ed->txtAllDescro->Text(), QString("!!! Plus de points de contact disponible !!!"));
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    void newContactWithOnePoint()
+    {
+        ed->txtContactRest->setText("1");
+        QVERIFY(addContact(ed, "Alice", "a"));
+        QCOMPARE(rest(), QString("1"));
+        QCOMPARE(boxes(), QString("0,0"));
+        QVERIFY(contactButtonsEnabled());
+    }
+
+    void newContactWithNegativePoints()
+    {
+        ed->txtContactRest->setText("-2");
+        QVERIFY(addContact(ed, "Alice", "a"));
+    }
+
+    void cancelledNewContact()
+    {
+        QVERIFY(addContact(ed, "Alice", "Indicatrice"));
+        play("+");
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) {
+            typeText(d->txtContactName, "Zoé");
+            click(d->CancelButton);
+        });
+        QVERIFY(run.opened);
+        QVERIFY(!run.accepted);
+        QCOMPARE(ed->lstContact->currentItem(), nullptr);
+        QVERIFY(ed->lstContact->selectedItems().isEmpty());
+        QCOMPARE(ed->miCurrContact, int16_t(0));
+        QCOMPARE(ed->txtContactDescro->Text(), QString("Indicatrice"));
+        QCOMPARE(boxes(), QString("1,0"));
+
+        for (QPushButton* b : {ed->cmdContactChange, ed->cmdContactModif[0], ed->cmdContactModif[1]}) {
+            msgs->clear();
+            const DialogRun none = runContactDialog([b] { click(b); }, [](frmContact*) {});
+            QVERIFY(!none.opened);
+            QCOMPARE(msgs->texts(), QStringList({"Pas de contact à modifier."}));
+            QCOMPARE(msgs->boxes[0].icon, MsgIcon::Exclamation);
+        }
+        msgs->clear();
+        click(ed->cmdContactDel);
+        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(boxes(), QString("1,0"));
+        QCOMPARE(rest(), QString("13"));
+        QCOMPARE(ed->lstContact->count(), 1);
+    }
+
+    // Names differing only in case are two contacts; each line shows its own.
+    void namesMatchExactly()
+    {
+        QVERIFY(addContact(ed, "Bob", "grand"));
+        play("+");
+        QVERIFY(addContact(ed, "bob", "petit"));
+        play("r + +");
+        clickLine("Bob");
+        QCOMPARE(ed->txtContactDescro->Text(), QString("grand"));
+        QCOMPARE(boxes(), QString("1,0"));
+        QCOMPARE(ed->mcolContact.Item(ed->miCurrContact)->sName, QString("Bob"));
+        clickLine("bob");
+        QCOMPARE(ed->txtContactDescro->Text(), QString("petit"));
+        QCOMPARE(boxes(), QString("0,2"));
+    }
+
+    // A record given the same name behind the list's back: the last one wins.
+    void lastMatchWins()
+    {
+        QVERIFY(addContact(ed, "Alice", "première"));
+        QVERIFY(addContact(ed, "Bob", "b"));
+        auto twin = std::make_shared<clsContact>();
+        twin->sName = "Alice";
+        twin->sDescro = "seconde";
+        ed->mcolContact.Add(twin);
+        clickLine("Alice");
+        QCOMPARE(ed->miCurrContact, int16_t(3));
+        QCOMPARE(ed->txtContactDescro->Text(), QString("seconde"));
+    }
+
+    // Values typed into the boxes are brought into 0..3 (rounded, halves to even) wherever
+    // they are a cost level or reach a record.
+    void typedValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<int>("stored");
+
+        QTest::newRow("no number, plus") << "abc" << "+" << "1" << "13" << 1;
+        QTest::newRow("no number, minus") << "abc" << "-" << "abc" << "14" << 0;
+        QTest::newRow("above 3, plus") << "7" << "+" << "7" << "14" << 3;
+        QTest::newRow("above 3, minus") << "7" << "-" << "2" << "17" << 2;
+        QTest::newRow("beyond 16 bits, minus") << "99999999999" << "-" << "2" << "17" << 2;
+        QTest::newRow("overflowing number") << "1e999" << "+" << "1e999" << "14" << 3;
+        QTest::newRow("negative, plus") << "-4" << "+" << "1" << "13" << 1;
+        QTest::newRow("negative, minus") << "-4" << "-" << "-4" << "14" << 0;
+        QTest::newRow("fraction, plus") << "2.4" << "+" << "3" << "11" << 3;
+        QTest::newRow("half to even, down") << "2.5" << "-" << "1" << "16" << 1;
+        QTest::newRow("half to even, up") << "1.5" << "-" << "1" << "16" << 1;
+        QTest::newRow("half of one") << "0.5" << "-" << "0.5" << "14" << 0;
+        QTest::newRow("leading number") << "2 niveaux" << "+" << "3" << "11" << 3;
+    }
+    void typedValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, step);
+        QFETCH(QString, box);
+        QFETCH(QString, rest);
+        QFETCH(int, stored);
+        QVERIFY(addContact(ed, "Alice", "a"));
+        QVERIFY(addContact(ed, "Bob", "b"));
+        clickLine("Alice");
+        ed->txtContact[0]->setText(typed);
+        play(step);
+        QCOMPARE(ed->txtContact[0]->text(), box);
+        QCOMPARE(this->rest(), rest);
+        clickLine("Bob");
+        QCOMPARE(record("Alice")->iInfo, int16_t(stored));
+    }
+
+    // A record holding a value outside the cost table gives back at most a value of 3.
+    void refundOfRecordOutsideTheTable()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        record("Alice")->iInfo = 9;
+        record("Alice")->iReact = -5;
+        ed->cmdContactDel_Click();
+        QCOMPARE(rest(), QString("20"));
+    }
+
+    // The description box's focus loss stores what it shows into the current record.
+    void descriptionWriteBack()
+    {
+        QVERIFY(addContact(ed, "Alice", "montrée"));
+        record("Alice")->sDescro = "autre";
+        click(ed->txtContactDescro);
+        click(ed->optContact[1]);
+        QCOMPARE(record("Alice")->sDescro, QString("montrée"));
+    }
+
+    // The tab handler makes Information the value the buttons change.
+    void tabSelectsInformation()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("r");
+        clickTab(1);
+        clickTab(2);
+        QVERIFY(ed->optContact[0]->isChecked());
+        QCOMPARE(ed->miCurrContactValue, int16_t(0));
+        play("+");
+        QCOMPARE(boxes(), QString("1,0"));
+        QCOMPARE(ed->txtAllDescro->Text(), QString());
+    }
+};
+
+QTEST_MAIN(tst_Contacts)
+#include "tst_contacts.moc"
