@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 #include <cfloat>
@@ -105,6 +106,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Varden Quillon"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // Child windows beyond the visible area can be scrolled to.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("Action"));
@@ -160,7 +164,13 @@ QAction* frmMain::addMenuAction(QMenu* menu, const char* name, const QString& ca
 QMdiSubWindow* frmMain::addChild(QWidget* child)
 {
     child->setAttribute(Qt::WA_DeleteOnClose);
-    return m_mdi->addSubWindow(child);
+    const int open = int(m_mdi->subWindowList().size());
+    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    // New child windows open in a cascade from the top-left corner, so that a window larger
+    // than the area still shows its caption and its top-left part.
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    sub->move((open % 8) * step, (open % 8) * step);
+    return sub;
 }
 
 void frmMain::MDIForm_Load()

@@ -141,6 +141,7 @@ void frmSplash::ShowAbout(QWidget* parent)
     frmSplash about(parent);
     about.setWindowModality(Qt::ApplicationModal);
     about.cmdClose->setDefault(true);
+    about.cmdClose->setFocus();
     about.prcCentre(parent);
     about.exec();
 }
