@@ -1,0 +1,379 @@
+#include "EditorFixture.h"
+#include "common/MsgRecorder.h"
+#include "editor/frmPersonnage.h"
+#include "frame/Globals.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+namespace {
+std::unique_ptr<frmPersonnage> openEditor()
+{
+    auto editor = std::make_unique<frmPersonnage>();
+    gfrmPerso = editor.get();
+    editor->Form_Load();
+    return editor;
+}
+
+void choose(QComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+}
+
+ListItem* rowOfKey(frmPersonnage* w, int key)
+{
+    for (ListItem* row : w->lvwSkillGen->Items())
+        if (row->SubItem(2) == QString::number(key))
+            return row;
+    return nullptr;
+}
+
+const QString kTooFew = "Pas assez de points de compétences pour toutes les compétences du profil!";
+} // namespace
+
+class tst_Profile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> fx;
+    std::unique_ptr<MsgRecorder> boxes;
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        fx = std::make_unique<EditorFixture>();
+        boxes = std::make_unique<MsgRecorder>();
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        fx.reset();
+        prcClearReferenceData();
+    }
+
+    void budgetFollowsTheMutantPower_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("rest");
+        // The first profile costs 2 points (two skills starting at 0).
+        QTest::newRow("power taken") << true << true << "78";
+        QTest::newRow("no power") << false << true << "98";
+        QTest::newRow("power drawn") << true << false << "83";
+    }
+    void budgetFollowsTheMutantPower()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(bool, enabled);
+        QFETCH(QString, rest);
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        {
+            const QSignalBlocker block(w->chkMuta);
+            w->chkMuta->setChecked(ticked);
+        }
+        w->chkMuta->setEnabled(enabled);
+        w->cmbProfil_Click();
+        QCOMPARE(w->txtSkillRest->text(), rest);
+    }
+
+    void rowsOfAProfile()
+    {
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        QCOMPARE(w->lvwSkillGen->Count(), fx->skills.size() - 1);   // no row for 101
+        QVERIFY(!rowOfKey(w.get(), 101));
+
+        struct Expect {
+            int key;
+            QString level;
+            bool bold;
+        };
+        const QList<Expect> expected = {
+            {1, "1", true},    // profile skill starting at 0: one point
+            {3, "1", true},    // profile skill starting at 2: free, level 1
+            {5, "1", false},   // other skill starting at 1
+            {4, "5", false},   // other skill starting at 5
+            {6, "0", false},   // other skill starting at 0
+        };
+        for (const auto& e : expected) {
+            ListItem* row = rowOfKey(w.get(), e.key);
+            QVERIFY(row);
+            QCOMPARE(row->SubItem(1), e.level);
+            QCOMPARE(row->SubItem(3), e.level);
+            QCOMPARE(row->Bold(), e.bold);
+            QCOMPARE(row->Text(), fx->skills[EditorFixture::position(e.key) - 1].name);
+        }
+        for (ListItem* row : w->lvwSkillGen->Items()) {
+            QCOMPARE(row->SubItemForeColor(1), QColor("#FF0000"));
+            QVERIFY(row->SubItemBold(1));
+        }
+        // Name order.
+        QCollator collator(QLocale(QLocale::French, QLocale::France));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QList<ListItem*> rows = w->lvwSkillGen->Items();
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(collator.compare(rows[i - 1]->Text(), rows[i]->Text()) <= 0);
+        QCOMPARE(rows.first()->Text(), QString("Arts martiaux"));
+        // The first row is current; the pane shows the profile.
+        QCOMPARE(w->mitmCurrSkill, rows.first());
+        QCOMPARE(w->lvwSkillGen->SelectedItem(), rows.first());
+        QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
+        QCOMPARE(w->txtAllDescro->Text(), QString("Enquêteur\r\nDescription enquêteur\r\nDeuxième ligne"));
+        QVERIFY(boxes->boxes.isEmpty());
+    }
+
+    void martialArtsCostTenPoints()
+    {
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Combattant");
+        ListItem* arts = rowOfKey(w.get(), 58);
+        QVERIFY(arts);
+        QCOMPARE(arts->SubItem(1), QString("10"));
+        QCOMPARE(arts->SubItem(3), QString("10"));
+        QVERIFY(arts->Bold());
+        QCOMPARE(w->txtSkillRest->text(), QString("70"));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
+        QVERIFY(w->SSTabPerso->TabEnabled(4));
+
+        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(!w->SSTabPerso->TabEnabled(4));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
+        QCOMPARE(rowOfKey(w.get(), 58)->SubItem(1), QString("0"));
+    }
+
+    void swornProfileHasAGradeAndTheSwornSkills()
+    {
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Patrouilleur");
+        QVERIFY(w->cmbGrade->isEnabled());
+        QVERIFY(w->lblGrade->isEnabled());
+        QCOMPARE(w->cmbGrade->currentIndex(), 0);
+        for (int key : {1, 6, 7})
+            QVERIFY(rowOfKey(w.get(), key)->Bold());
+        // Key 6 stands in both profiles: one row, one message.
+        int sixes = 0;
+        for (ListItem* row : w->lvwSkillGen->Items())
+            sixes += row->SubItem(2) == "6";
+        QCOMPARE(sixes, 1);
+        QCOMPARE(boxes->texts(), QStringList{"Compétence Compétence 06 redondante."});
+        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(w->txtSkillRest->text(), QString("77"));
+        // The grade's description is replaced by the profile's.
+        QCOMPARE(w->txtAllDescro->Text(), QString("Patrouilleur\r\nDescription patrouilleur"));
+
+        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(!w->cmbGrade->isEnabled());
+        QVERIFY(!w->lblGrade->isEnabled());
+        QCOMPARE(w->cmbGrade->currentIndex(), -1);
+    }
+
+    void swornProfileWithoutGrades()
+    {
+        fx->grades.clear();
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Patrouilleur");
+        QVERIFY(w->cmbGrade->isEnabled());
+        QCOMPARE(w->cmbGrade->currentIndex(), -1);
+    }
+
+    void favouriteVehicle()
+    {
+        fx->profiles[4] = "Pilote;False;Description pilote;101;9;9;";
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        QVERIFY(!w->cmbVehicle->isEnabled());
+        QCOMPARE(w->cmbVehicle->currentIndex(), -1);
+
+        choose(w->cmbProfil, "Pilote");
+        // One rebuild only: the redundant skill is reported once.
+        QCOMPARE(boxes->boxes.size(), 1);
+        QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
+        QVERIFY(w->cmbVehicle->isEnabled());
+        QVERIFY(w->lblVehicle->isEnabled());
+        QVERIFY(!w->mbSkipClick);
+        QVERIFY(rowOfKey(w.get(), 18)->Bold());
+        QVERIFY(!rowOfKey(w.get(), 16)->Bold());
+        QVERIFY(!rowOfKey(w.get(), 101));
+
+        // A raised level goes back with the next rebuild.
+        w->lvwSkillGen_ItemClick(rowOfKey(w.get(), 9));
+        w->cmdSkillGenModif_Click(1);
+        QCOMPARE(rowOfKey(w.get(), 9)->SubItem(1), QString("2"));
+
+        choose(w->cmbVehicle, "Moto");
+        QCOMPARE(boxes->boxes.size(), 2);
+        QVERIFY(rowOfKey(w.get(), 16)->Bold());
+        QVERIFY(!rowOfKey(w.get(), 18)->Bold());
+        QCOMPARE(rowOfKey(w.get(), 9)->SubItem(1), QString("1"));
+        QCOMPARE(w->txtSkillRest->text(), QString("78"));
+
+        choose(w->cmbVehicle, "Hélicoptère");
+        QVERIFY(rowOfKey(w.get(), 44)->Bold());
+
+        // A profile without the code: no vehicle.
+        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(!w->cmbVehicle->isEnabled());
+        QVERIFY(!w->lblVehicle->isEnabled());
+        QCOMPARE(w->cmbVehicle->currentIndex(), -1);
+        QVERIFY(!rowOfKey(w.get(), 44)->Bold());
+        QVERIFY(rowOfKey(w.get(), 1)->Bold());
+    }
+
+    void vehicleCodeTwiceClosesTheEditor_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("sworn");
+        QTest::newRow("twice in a row") << "Double;False;Description double;101;101;" << "Assermenté;True;D;6;";
+        QTest::newRow("apart") << "Double;False;Description double;101;2;101;" << "Assermenté;True;D;6;";
+        QTest::newRow("chosen and sworn") << "Double;True;Description double;101;2;" << "Assermenté;True;D;101;";
+    }
+    void vehicleCodeTwiceClosesTheEditor()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, sworn);
+        fx->profiles = {"Enquêteur;False;Description enquêteur;1;", chosen, sworn};
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        QVERIFY(!w->mbClosing);
+        bool closed = false;
+        w->installEventFilter(this);
+        connect(this, &tst_Profile::closeSeen, this, [&] { closed = true; });
+        choose(w->cmbProfil, "Double");
+        QCOMPARE(boxes->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
+        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        QVERIFY(closed);
+        QVERIFY(w->mbClosing);
+        // Nothing more of the rebuild ran.
+        QCOMPARE(w->lvwSkillGen->Count(), 0);
+        QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
+    }
+
+    void tooFewPointsStopsTheRebuild()
+    {
+        fx->skills[11].start = -100;   // key 12 costs 101 points
+        fx->profiles.append("Cher;False;Description cher;2;12;30;");
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        w->txtAllDescro->SetText("avant");
+        choose(w->cmbProfil, "Cher");
+        QCOMPARE(boxes->texts(), QStringList{kTooFew});
+        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        // The rows of the skills before the failing one, in table order.
+        QCOMPARE(w->lvwSkillGen->Count(), 11);
+        QVERIFY(rowOfKey(w.get(), 11));
+        QVERIFY(!rowOfKey(w.get(), 12));
+        QVERIFY(!w->mitmCurrSkill);
+        QCOMPARE(w->txtAllDescro->Text(), QString("avant"));
+        QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
+        w->cmdSkillGenModif_Click(1);
+        QCOMPARE(w->txtAllDescro->Text(), QString("!!! Pas de compétence sélectionnée !!!"));
+    }
+
+    void tooFewPointsForTheMartialArts()
+    {
+        fx->skills[1].start = -71;   // key 2 costs 72 points, 8 are left for the martial arts
+        fx->profiles.append("Lutteur;False;Description lutteur;2;58;");
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Lutteur");
+        QCOMPARE(boxes->texts(), QStringList{kTooFew});
+        ListItem* arts = rowOfKey(w.get(), 58);
+        QVERIFY(arts);
+        QCOMPARE(arts->SubItem(1), QString("1"));
+        QCOMPARE(w->lvwSkillGen->Count(), 40);
+        QVERIFY(w->SSTabPerso->TabEnabled(4));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
+        QCOMPARE(w->txtSkillRest->text(), QString("7"));
+        QVERIFY(!w->mitmCurrSkill);
+    }
+
+    void vehicleBeyondTheSkillTable()
+    {
+        fx->skills = fx->skills.mid(0, 20);   // positions 16 and 18 exist, 44 does not
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Pilote");
+        QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
+        choose(w->cmbVehicle, "Hélicoptère");
+        // Treated as a profile without the vehicle code; the cleared choice starts again
+        // with the first vehicle.
+        QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
+        QVERIFY(w->cmbVehicle->isEnabled());
+        QVERIFY(rowOfKey(w.get(), 18)->Bold());
+        QVERIFY(boxes->boxes.isEmpty());
+
+        fx->skills = fx->skills.mid(0, 10);   // no vehicle position exists
+        QVERIFY(fx->load());
+        auto small = openEditor();
+        choose(small->cmbProfil, "Pilote");
+        QVERIFY(!small->cmbVehicle->isEnabled());
+        QCOMPARE(small->cmbVehicle->currentIndex(), -1);
+        QVERIFY(small->lvwSkillGen->Item(1));
+        QVERIFY(rowOfKey(small.get(), 9)->Bold());
+        QVERIFY(boxes->boxes.isEmpty());
+    }
+
+    void martialArtPointsAndTechniquesAreReset()
+    {
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Combattant");
+        w->lvwMartialArt->Item(1)->SetSubItem(2, "3");
+        w->lvwMartialArt->Item(4)->SetSubItem(2, "2");
+        w->txtMartialArtRest->setText("5");
+        w->mcolMartialArt.Item(2)->colMartialTechnic()->Item(1)->bSelected = true;
+        choose(w->cmbProfil, "Enquêteur");
+        for (ListItem* row : w->lvwMartialArt->Items())
+            QCOMPARE(row->SubItem(2), QString("0"));
+        QVERIFY(!w->mcolMartialArt.Item(2)->colMartialTechnic()->Item(1)->bSelected);
+        QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
+    }
+
+    void emptySkillTable()
+    {
+        fx->skills.clear();
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        QCOMPARE(w->lvwSkillGen->Count(), 0);
+        QVERIFY(!w->mitmCurrSkill);
+        QVERIFY(w->SSTabPerso->TabEnabled(3));
+        QVERIFY(w->SSTabPerso->TabEnabled(5));
+        QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
+        QVERIFY(boxes->boxes.isEmpty());
+    }
+
+    void unknownCodeGivesNoRowAndNoMessage()
+    {
+        fx->profiles.append("Rêveur;False;Description rêveur;999;1;");
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        choose(w->cmbProfil, "Rêveur");
+        QVERIFY(boxes->boxes.isEmpty());
+        QCOMPARE(w->lvwSkillGen->Count(), fx->skills.size() - 1);
+        QCOMPARE(w->txtSkillRest->text(), QString("79"));
+    }
+
+signals:
+    void closeSeen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            emit closeSeen();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QTEST_MAIN(tst_Profile)
+#include "tst_profile.moc"
