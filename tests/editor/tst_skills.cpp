@@ -1,0 +1,239 @@
+#include "EditorFixture.h"
+#include "common/MsgRecorder.h"
+#include "editor/frmPersonnage.h"
+#include "frame/Globals.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+std::unique_ptr<frmPersonnage> openEditor()
+{
+    auto editor = std::make_unique<frmPersonnage>();
+    gfrmPerso = editor.get();
+    editor->Form_Load();
+    return editor;
+}
+
+ListItem* rowOfKey(frmPersonnage* w, int key)
+{
+    for (ListItem* row : w->lvwSkillGen->Items())
+        if (row->SubItem(2) == QString::number(key))
+            return row;
+    return nullptr;
+}
+
+void press(frmPersonnage* w, const QString& presses)
+{
+    for (QChar c : presses)
+        w->cmdSkillGenModif[c == '+' ? 1 : 0]->click();
+}
+
+const QColor kRed("#FF0000");
+const QColor kGreen("#00C000");
+} // namespace
+
+class tst_Skills : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> fx;
+    std::unique_ptr<MsgRecorder> boxes;
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        fx = std::make_unique<EditorFixture>();
+        boxes = std::make_unique<MsgRecorder>();
+        QVERIFY(fx->load());
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        fx.reset();
+        prcClearReferenceData();
+    }
+
+    void levelBounds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QColor>("colour");
+        // Profile "Enquêteur": keys 1, 2, 3 bold; 78 points left.
+        QTest::newRow("bold at 1 lowered") << 1 << "-" << "1" << "78" << kRed;
+        QTest::newRow("bold up to 8") << 1 << "+++++++" << "8" << "71" << kGreen;
+        QTest::newRow("bold stops at 8") << 1 << "++++++++++" << "8" << "71" << kGreen;
+        QTest::newRow("bold down again") << 3 << "++--" << "1" << "78" << kRed;
+        QTest::newRow("free 0 to 4") << 6 << "++++" << "4" << "74" << kGreen;
+        QTest::newRow("free stops at 4") << 6 << "++++++" << "4" << "74" << kGreen;
+        QTest::newRow("free back to 0") << 6 << "++++----" << "0" << "78" << kRed;
+        QTest::newRow("free 2 to 1 stays green") << 6 << "++-" << "1" << "77" << kGreen;
+        QTest::newRow("free start 5 up") << 4 << "+" << "5" << "78" << kRed;
+        QTest::newRow("free start 5 down") << 4 << "-" << "5" << "78" << kRed;
+        QTest::newRow("free start 1 down") << 5 << "-" << "1" << "78" << kRed;
+        QTest::newRow("minus then plus") << 6 << "-+" << "1" << "77" << kGreen;
+    }
+    void levelBounds()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, presses);
+        QFETCH(QString, level);
+        QFETCH(QString, rest);
+        QFETCH(QColor, colour);
+        auto w = openEditor();
+        ListItem* row = rowOfKey(w.get(), key);
+        w->lvwSkillGen_ItemClick(row);
+        press(w.get(), presses);
+        QCOMPARE(row->SubItem(1), level);
+        QCOMPARE(w->txtSkillRest->text(), rest);
+        QCOMPARE(row->SubItemForeColor(1), colour);
+        QCOMPARE(row->SubItem(3), rowOfKey(w.get(), key)->SubItem(3));
+    }
+
+    void noPointLeft()
+    {
+        auto w = openEditor();
+        ListItem* row = rowOfKey(w.get(), 6);
+        w->lvwSkillGen_ItemClick(row);
+        press(w.get(), "++");
+        w->txtSkillRest->setText("0");
+        press(w.get(), "+");
+        QCOMPARE(row->SubItem(1), QString("2"));
+        w->lvwSkillGen_ItemClick(rowOfKey(w.get(), 1));
+        press(w.get(), "+");
+        QCOMPARE(rowOfKey(w.get(), 1)->SubItem(1), QString("1"));
+        QCOMPARE(w->txtSkillRest->text(), QString("0"));
+        w->lvwSkillGen_ItemClick(row);
+        press(w.get(), "-");
+        QCOMPARE(row->SubItem(1), QString("1"));
+        QCOMPARE(w->txtSkillRest->text(), QString("1"));
+    }
+
+    void martialArtsOfTheProfile()
+    {
+        auto w = openEditor();
+        w->cmbProfil->setCurrentIndex(w->cmbProfil->findText("Combattant"));
+        ListItem* arts = rowOfKey(w.get(), 58);
+        w->lvwSkillGen_ItemClick(arts);
+        press(w.get(), "-");
+        QCOMPARE(arts->SubItem(1), QString("10"));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
+        press(w.get(), "++");
+        QCOMPARE(arts->SubItem(1), QString("12"));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("12"));
+        QCOMPARE(w->txtSkillRest->text(), QString("68"));
+        QVERIFY(w->SSTabPerso->TabEnabled(4));
+
+        // Every martial-art point spent on the arts: the skill cannot be lowered.
+        w->txtMartialArtRest->setText("0");
+        press(w.get(), "-");
+        QCOMPARE(w->txtAllDescro->Text(), QString("!!! Plus de point restant en arts martiaux à retirer !!!"));
+        QCOMPARE(arts->SubItem(1), QString("12"));
+        QCOMPARE(w->txtSkillRest->text(), QString("68"));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
+        QVERIFY(w->SSTabPerso->TabEnabled(4));
+
+        w->txtMartialArtRest->setText("1");
+        press(w.get(), "-");
+        QCOMPARE(arts->SubItem(1), QString("11"));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
+        QCOMPARE(arts->SubItemForeColor(1), kGreen);
+    }
+
+    void martialArtsOutsideTheProfileOpenTab4()
+    {
+        auto w = openEditor();
+        QVERIFY(!w->SSTabPerso->TabEnabled(4));
+        ListItem* arts = rowOfKey(w.get(), 58);
+        QVERIFY(!arts->Bold());
+        w->lvwSkillGen_ItemClick(arts);
+        press(w.get(), "+");
+        QCOMPARE(arts->SubItem(1), QString("1"));
+        QVERIFY(w->SSTabPerso->TabEnabled(4));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("1"));
+        press(w.get(), "-");
+        QCOMPARE(arts->SubItem(1), QString("0"));
+        QVERIFY(!w->SSTabPerso->TabEnabled(4));
+        QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
+        // At its bound nothing changes, but the tab still follows the level.
+        w->SSTabPerso->SetTabEnabled(4, true);
+        press(w.get(), "-");
+        QVERIFY(!w->SSTabPerso->TabEnabled(4));
+    }
+
+    void afterARebuildTheButtonsActOnTheFirstRow()
+    {
+        auto w = openEditor();
+        ListItem* first = w->lvwSkillGen->Item(1);
+        press(w.get(), "+");
+        QCOMPARE(first->SubItem(1), QString("1"));
+        QCOMPARE(w->txtSkillRest->text(), QString("77"));
+    }
+
+    void playerClickShowsTheDescription()
+    {
+        auto w = openEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SSTabPerso->SetTab(3);
+        ListItem* row = rowOfKey(w.get(), 7);
+        w->lvwSkillGen->scrollToItem(row);
+        QTest::mouseClick(w->lvwSkillGen->viewport(), Qt::LeftButton, {},
+                          w->lvwSkillGen->visualItemRect(row).center());
+        QCOMPARE(w->mitmCurrSkill, row);
+        QCOMPARE(w->lvwSkillGen->SelectedItem(), row);
+        QCOMPARE(w->txtAllDescro->Text(), skillDescro(7));
+        press(w.get(), "+");
+        QCOMPARE(row->SubItem(1), QString("1"));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("56 long") << 56 << "Une specialite au nom trop long" << true << "Une specialite au nom tro";
+        QTest::newRow("57 short") << 57 << "Serrurerie" << true << "Serrurerie";
+        QTest::newRow("59 exactly 25") << 59 << "abcdefghijklmnopqrstuvwxy" << true << "abcdefghijklmnopqrstuvwxy";
+        QTest::newRow("60") << 60 << "Chimie" << true << "Chimie";
+        QTest::newRow("58 refused") << 58 << "Kung-fu" << false << "Arts martiaux";
+        QTest::newRow("1 refused") << 1 << "Autre" << false << "Compétence 01";
+    }
+    void rename()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(bool, starts);
+        QFETCH(QString, name);
+        auto w = openEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SSTabPerso->SetTab(3);
+        ListItem* row = rowOfKey(w.get(), key);
+        row->SetForeColor(kRed);
+        w->lvwSkillGen_ItemClick(row);
+        w->lvwSkillGen->setFocus();
+        QTest::keyClick(w->lvwSkillGen, Qt::Key_F2);
+        auto* editor = w->lvwSkillGen->viewport()->findChild<QLineEdit*>();
+        QCOMPARE(editor != nullptr, starts);
+        if (starts) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(row->Text(), name);
+            QCOMPARE(row->ForeColor(), kRed);
+        } else {
+            QCOMPARE(row->Text(), name);
+            QCOMPARE(row->ForeColor(), ListView::WindowTextColor());
+        }
+        QCOMPARE(row->SubItem(2), QString::number(key));
+    }
+};
+
+QTEST_MAIN(tst_Skills)
+#include "tst_skills.moc"
