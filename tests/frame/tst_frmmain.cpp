@@ -85,6 +85,7 @@ private slots:
     void tileVertical();
     void cascade();
     void arrangeIcons();
+    void largeChildOpensAtTheTopLeft();
 
 private:
     std::unique_ptr<frmMain> shownMain();
@@ -442,6 +443,22 @@ void tst_FrmMain::arrangeIcons()
     main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
     QCOMPARE(subs[1]->geometry().top(), 0);
     QVERIFY(subs[1]->geometry().bottom() < subs[0]->geometry().top());
+}
+
+void tst_FrmMain::largeChildOpensAtTheTopLeft()
+{
+    auto main = shownMain();
+    main->resize(400, 300);
+    auto* big = new QWidget;
+    big->setFixedSize(700, 500);
+    QMdiSubWindow* first = main->addChild(big);
+    first->show();
+    QCOMPARE(first->pos(), QPoint(0, 0));
+    // The next one opens lower and to the right, its caption still in view.
+    QMdiSubWindow* second = main->addChild(new ProbeChild("Deux"));
+    second->show();
+    QVERIFY(second->x() > 0 && second->y() > 0);
+    QVERIFY(second->y() < main->mdiArea()->viewport()->height());
 }
 
 QTEST_MAIN(tst_FrmMain)
