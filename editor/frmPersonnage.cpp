@@ -194,7 +194,8 @@ QFont frmPersonnage::defaultFont()
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8);
+    // Liberation Sans is wider than the original bitmap font: 7.5 points fit its boxes.
+    f.setPointSizeF(7.5);
     return f;
 }
 
