@@ -196,18 +196,19 @@ private slots:
         QVERIFY(addContact(ed, "Bob", "b"));
         QVERIFY(addContact(ed, "Alice", "a"));
         msgs->clear();
-        QWidget* focused = nullptr;
+        QString focused;
         bool openAfterOk = false;
-        frmContact* dialog = nullptr;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            dialog = d;
             waitActive(d);
             typeText(d->txtContactName, name);
             click(d->txtContactDescro);
             typeText(d->txtContactDescro, descro);
             click(d->OKButton);
             openAfterOk = d->isVisible();
-            focused = QApplication::focusWidget();
+            if (QApplication::focusWidget() == d->txtContactName)
+                focused = "name";
+            else if (QApplication::focusWidget() == d->txtContactDescro)
+                focused = "descro";
         });
         if (message.isEmpty()) {
             QVERIFY(run.accepted);
@@ -222,8 +223,7 @@ private slots:
         QCOMPARE(msgs->boxes[0].icon, MsgIcon::Information);
         QCOMPARE(msgs->boxes[0].buttons, MsgButtons::OK);
         QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
-        QCOMPARE(focused, focus == "name" ? static_cast<QWidget*>(dialog->txtContactName)
-                                          : static_cast<QWidget*>(dialog->txtContactDescro));
+        QCOMPARE(focused, focus);
         QCOMPARE(ed->mcolContact.Count(), 2);
         QCOMPARE(lines(), QStringList({"Alice", "Bob"}));
     }
