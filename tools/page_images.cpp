@@ -29,6 +29,7 @@ const QColor kField(0xf0, 0xf3, 0xf8);      // field background
 const QColor kFieldLine(0x8c, 0x9b, 0xb0);  // field underline and frame
 const QColor kRule(0xd5, 0xdc, 0xe6);       // ruled lines inside text areas
 const QColor kBand(0xe3, 0xe8, 0xf0);       // heading bands
+constexpr int kPad = 4;                      // room left of the printed text in a field
 
 QRect px(const SheetMarkers::Spec& s)
 {
@@ -79,19 +80,23 @@ public:
     }
 
     // A single-line field: light background and an underline.
+    // Printed text starts at the marker's left edge: the field reaches a little further left.
     void field(const QRect& r)
     {
-        p.fillRect(r, kField);
+        const QRect f = r.adjusted(-kPad, 0, 0, 0);
+        p.fillRect(f, kField);
         p.setPen(kFieldLine);
-        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        p.drawLine(f.left(), f.bottom(), f.right(), f.bottom());
     }
 
     // A small framed box for a number.
-    void numberBox(const QRect& r)
+    QRect numberBox(const QRect& r)
     {
-        p.fillRect(r, kField);
+        const QRect box = r.adjusted(-kPad, -1, 2, 1);
+        p.fillRect(box, kField);
         p.setPen(kFieldLine);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        return box;
     }
 
     // A text area: light background with faint ruled lines at the given pitch.
@@ -106,7 +111,7 @@ public:
     }
 
     // A label ending `gap` pixels left of `r`, vertically centred on it.
-    void labelLeftOf(const QRect& r, const QString& text, int gap = 5, const QFont& font = sans(8))
+    void labelLeftOf(const QRect& r, const QString& text, int gap = 5 + kPad, const QFont& font = sans(8))
     {
         p.setFont(font);
         p.setPen(kLabel);
@@ -252,12 +257,11 @@ QImage drawRecto()
         {"shpSF", "SF", "Sang-froid"},
     };
     for (const auto& c : caract) {
-        const QRect r = m(c.name);
-        s.numberBox(r);
-        s.text(r.right() + 6, r.top() + 1, QString::fromUtf8(c.shortName), sans(9, true), kInk);
-        s.text(r.left(), r.bottom() + 3, QString::fromUtf8(c.fullName), sans(7), kLabel);
+        const QRect box = s.numberBox(m(c.name));
+        s.text(box.right() + 5, box.top() + 2, QString::fromUtf8(c.shortName), sans(9, true), kInk);
+        s.text(box.left(), box.bottom() + 3, QString::fromUtf8(c.fullName), sans(7), kLabel);
     }
-    s.text(214, 244, QStringLiteral("Valeurs dérivées"), sans(7), kSoft);
+    s.text(210, 244, QStringLiteral("Valeurs dérivées"), sans(7), kSoft);
     s.painter().setPen(kRule);
     s.painter().drawLine(200, 244, 200, 430);
 
@@ -289,11 +293,11 @@ QImage drawRecto()
     // Languages.
     s.section(QRect(12, 614, 118, 108));
     s.heading(12, 618, QStringLiteral("LANGUES"));
-    s.text(m("shpLangValue_0").left() - 6, 634, QStringLiteral("Degré"), sans(6), kSoft);
+    s.text(m("shpLangValue_0").left() - 7, 634, QStringLiteral("Degré"), sans(6), kSoft);
     for (int i = 0; i < 3; ++i)
         s.numberBox(m(("shpLangValue_" + std::to_string(i)).c_str()));
-    s.labelLeftOf(m("shpLangValue_0"), QStringLiteral("Anglais"), 8);
-    s.labelLeftOf(m("shpLangValue_1"), QStringLiteral("Espagnol"), 8);
+    s.labelLeftOf(m("shpLangValue_0"), QStringLiteral("Anglais"));
+    s.labelLeftOf(m("shpLangValue_1"), QStringLiteral("Espagnol"));
     s.field(m("shpOtherLang"));
 
     // Contacts.
