@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -52,6 +53,7 @@ frmContact::frmContact(frmPersonnage* editor, QWidget* parent)
     txtContactName = new QLineEdit(this);
     txtContactName->setObjectName("txtContactName");
     txtContactName->setGeometry(twipsRect(720, 240, 3495, 285));
+    txtContactName->setMaxLength(std::numeric_limits<int>::max());   // no limit of its own
     Label20 = new QLabel("Description", this);
     Label20->setObjectName("Label20");
     Label20->setGeometry(twipsRect(240, 720, 855, 255));

@@ -97,7 +97,11 @@ private slots:
             QVERIFY(!d->OKButton->isDefault() && !d->OKButton->autoDefault());
             QVERIFY(!d->CancelButton->isDefault() && !d->CancelButton->autoDefault());
             QCOMPARE(d->txtContactDescro->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-            QCOMPARE(d->txtContactName->maxLength(), 32767);
+            // Neither box limits its length.
+            const QString longName(40000, u'n');
+            d->txtContactName->setText(longName);
+            QCOMPARE(d->txtContactName->text(), longName);
+            d->txtContactName->clear();
 
             // The name has the focus; Tab walks name, description, OK, Cancel.
             QCOMPARE(QApplication::focusWidget(), d->txtContactName);
