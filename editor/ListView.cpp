@@ -214,7 +214,12 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setItemDelegate(new ListViewEditDelegate(this));
 
+    // A click on a row's check box ticks it (ItemCheck); it is not a click on the row.
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (m_clickToggledCheck) {
+            m_clickToggledCheck = false;
+            return;
+        }
         if (item)
             emit ItemClick(static_cast<ListItem*>(item));
     });
@@ -398,7 +403,14 @@ void ListView::finishLabelEdit(ListItem* item, const QString& typed)
 
 void ListView::itemCheckChangedByPlayer(ListItem* item)
 {
+    m_clickToggledCheck = true;
     emit ItemCheck(item);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    m_clickToggledCheck = false;
+    QTreeWidget::mousePressEvent(event);
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)

@@ -109,6 +109,7 @@ signals:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend class ListItem;
@@ -124,4 +125,5 @@ private:
     bool m_sorted = false;
     int m_sortKey = 0;
     int m_codeChange = 0;   // > 0 while the program itself changes a row
+    bool m_clickToggledCheck = false;   // the click under way ticked or unticked a row
 };

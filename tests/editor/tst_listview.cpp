@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 class tst_ListView : public QObject {
@@ -147,6 +149,35 @@ private slots:
         QCOMPARE(checks.count(), 1);
         QVERIFY(stateSeen);
         QVERIFY(a->Checked());
+    }
+
+    void clickOnTheCheckBoxIsACheckNotAClick()
+    {
+        view->SetCheckboxes(true);
+        ListItem* a = addRow("a");
+        ListItem* b = addRow("b");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QList<ListItem*> clicks;
+        QList<ListItem*> checks;
+        connect(view, &ListView::ItemClick, this, [&](ListItem* item) { clicks << item; });
+        connect(view, &ListView::ItemCheck, this, [&](ListItem* item) { checks << item; });
+
+        QStyleOptionViewItem opt;
+        opt.initFrom(view->viewport());
+        opt.rect = view->visualItemRect(b);
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = b->Text();
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(checks, QList<ListItem*>{b});
+        QVERIFY(b->Checked());
+        QVERIFY(clicks.isEmpty());
+
+        // A click on the row's text is a click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(a).center());
+        QCOMPARE(clicks, QList<ListItem*>{a});
+        QCOMPARE(checks.size(), 1);
     }
 
     void sortingOnColumnZero()
