@@ -105,7 +105,8 @@ void frmPersonnage::cmdPrintPreview_Click()
     // An earlier sheet of the same character gives way to the new one.
     for (QWidget* w : fncOpenWindows()) {
         if (w->objectName() == QLatin1String("frmFeuille") && w->windowTitle() == sName) {
-            static_cast<frmFeuille*>(w)->prcCloseWindow();
+            if (auto* earlier = qobject_cast<frmFeuille*>(w))
+                earlier->prcCloseWindow();
             break;
         }
     }
