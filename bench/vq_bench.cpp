@@ -1,0 +1,320 @@
+// Times the program's real code paths offscreen with the shipped reference tables and prints
+// the median of repeated runs of each:
+//   start-up     loading the tables and building the main window (without the splash
+//                window's one-second minimum)
+//   New PJ       creating and loading an editor
+//   rebuild      a profile rebuild (another profile chosen)
+//   Visualiser   validation and composing both pages
+//   Save         writing both pages into ./Perso, the questions answered
+// and the peak memory (VmHWM) of a separate run with five editors and five sheets open.
+//
+// Usage: vq_bench [--repeat N]        (the memory run re-starts this program with --memory)
+
+#include "editor/frmPersonnage.h"
+#include "frame/Declaration.h"
+#include "frame/Globals.h"
+#include "frame/MsgBox.h"
+#include "frame/Settings.h"
+#include "frame/frmMain.h"
+#include "refdata/Globals.h"
+#include "sheet/frmFeuille.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const kTables[] = {"ethnie.txt",          "grade.txt",       "profil.txt",  "skill.txt",
+                               "mutation.txt",        "martial_technic.txt", "martial_art.txt",
+                               "district.txt",        "ReadMe.rtf"};
+
+// Copies the shipped tables and the read-me into `dir`.
+bool copyShippedFiles(const QString& dir)
+{
+    for (const char* name : kTables) {
+        const QString from = QStringLiteral(VQ_ASSETS_DIR "/") + QLatin1String(name);
+        const QString to = QDir(dir).filePath(QLatin1String(name));
+        QFile::remove(to);
+        if (!QFile::copy(from, to)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lets the window system and the deferred deletions run, as the event loop would.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs `prepare` untimed, then `work` timed, `repeat` times; returns the median in ms.
+double timeIt(int repeat, const std::function<void()>& prepare, const std::function<void()>& work,
+              const std::function<void()>& after = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repeat; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        if (after)
+            after();
+    }
+    return median(ms);
+}
+
+// A steered clock on which the splash window's minimum time is always already over.
+void skipSplashMinimum()
+{
+    auto calls = std::make_shared<int>(0);
+    Declaration::setStartupClock({[calls] { return (*calls)++ == 0 ? qint64(0) : Declaration::kSplashMinimumMs; },
+                                  [](qint64) {}});
+}
+
+frmMain* startUp()
+{
+    skipSplashMinimum();
+    frmMain* main = Declaration::fncStartUp(QStringLiteral("."), msgBoxReporter());
+    settle();
+    return main;
+}
+
+void closeMain(frmMain* main)
+{
+    main->close();
+    delete main;
+    settle();
+}
+
+// Fills what the validation asks for, so that the editor composes a sheet without a fault.
+void fillCharacter(frmPersonnage* w, const QString& name)
+{
+    w->txtJoueur->setText(QStringLiteral("Joueur"));
+    w->txtPerso->setText(name);
+    w->txtPerso_LostFocus();
+    w->txtAge->setText(QStringLiteral("30"));
+    w->txtYeux->setText(QStringLiteral("Verts"));
+    w->txtCheveux->setText(QStringLiteral("Bruns"));
+    w->txtTaille->setText(QStringLiteral("180"));
+    w->txtPoids->setText(QStringLiteral("75"));
+    w->cmbDistrict->setCurrentIndex(0);
+}
+
+frmFeuille* compose(frmPersonnage* w)
+{
+    w->cmdPrintPreview_Click();
+    settle();
+    return gfrmFeuille;
+}
+
+void closeAllChildren(frmMain* main)
+{
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+}
+
+long vmHwmKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The memory run: start-up, five editors and five sheets open at once.
+int memoryRun()
+{
+    prcClearReferenceData();
+    QElapsedTimer cold;
+    cold.start();
+    frmMain* main = startUp();
+    const double coldMs = cold.nsecsElapsed() / 1e6;
+    for (int i = 1; i <= 5; ++i) {
+        frmPersonnage* w = frmPersonnage::NewPJ();
+        settle();
+        fillCharacter(w, QStringLiteral("Personnage %1").arg(i));
+        compose(w);
+    }
+    settle();
+    const int open = main->mdiArea()->subWindowList().size();
+    std::printf("%d %ld %.2f\n", open, vmHwmKb(), coldMs);
+    closeMain(main);
+    return 0;
+}
+
+struct Figure {
+    const char* name;
+    double value;
+    double target;
+    const char* unit;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notices would only clutter the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);
+
+    const QStringList args = QCoreApplication::arguments();
+    int repeat = 21;
+    if (const int i = args.indexOf(QStringLiteral("--repeat")); i > 0 && i + 1 < args.size())
+        repeat = std::max(1, args.at(i + 1).toInt());
+
+    QTemporaryDir dir;
+    if (!dir.isValid() || !copyShippedFiles(dir.path()))
+        return 1;
+    QDir::setCurrent(dir.path());
+    setSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
+    // Every question is answered yes (or OK); every other box is only counted.
+    int boxes = 0;
+    setMsgBoxHandler([&boxes](const QString&, MsgIcon, MsgButtons buttons, const QString&) {
+        ++boxes;
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    });
+
+    if (args.contains(QStringLiteral("--memory")))
+        return memoryRun();
+
+    std::vector<Figure> figures;
+
+    // Start-up: the tables read afresh each run; the main window closed between runs.
+    {
+        frmMain* started = nullptr;
+        figures.push_back({"start-up (tables + main window)",
+                           timeIt(repeat, [] { prcClearReferenceData(); }, [&] { started = startUp(); },
+                                  [&] { closeMain(started); }),
+                           150, "ms"});
+    }
+
+    frmMain* main = startUp();
+    if (gcolSkill.Count() == 0 || gcolProfil.Count() == 0 || giProfilAsserm == 0) {
+        std::fprintf(stderr, "the shipped tables did not load\n");
+        return 1;
+    }
+
+    // New PJ.
+    frmPersonnage* w = nullptr;
+    figures.push_back({"New PJ (create + load an editor)",
+                       timeIt(repeat, {},
+                              [&] {
+                                  w = frmPersonnage::NewPJ();
+                                  settle();
+                              },
+                              [&] { closeAllChildren(main); }),
+                       50, "ms"});
+
+    // Profile rebuild: one editor, each run chooses the next profile.
+    w = frmPersonnage::NewPJ();
+    settle();
+    int profile = 0;
+    figures.push_back({"profile rebuild",
+                       timeIt(repeat * 3, {},
+                              [&] {
+                                  profile = (profile + 1) % w->cmbProfil->count();
+                                  w->cmbProfil->setCurrentIndex(profile);
+                              }),
+                       10, "ms"});
+    closeAllChildren(main);
+
+    // Visualiser: validation and both pages composed.
+    w = frmPersonnage::NewPJ();
+    settle();
+    fillCharacter(w, QStringLiteral("Ysolde Marchal"));
+    figures.push_back({"Visualiser (validation + both pages)",
+                       timeIt(repeat, {}, [&] { compose(w); },
+                              [] {
+                                  if (gfrmFeuille)
+                                      gfrmFeuille->prcCloseWindow();
+                                  settle();
+                              }),
+                       100, "ms"});
+    closeAllChildren(main);
+
+    // Save: a new character each run, saved under a name of its own.
+    int saved = 0;
+    frmFeuille* sheet = nullptr;
+    figures.push_back({"Save (both files)",
+                       timeIt(
+                           repeat,
+                           [&] {
+                               w = frmPersonnage::NewPJ();
+                               settle();
+                               fillCharacter(w, QStringLiteral("Sauvé %1").arg(++saved));
+                               sheet = compose(w);
+                           },
+                           [&] {
+                               sheet->cmdSave_Click(0);
+                               settle();
+                           },
+                           [&] { closeAllChildren(main); }),
+                       100, "ms"});
+    const bool filesWritten = QFile::exists(QStringLiteral("Perso/Sauvé 1_1.bmp"))
+                              && QFile::exists(QStringLiteral("Perso/Sauvé 1_2.bmp"));
+    closeMain(main);
+
+    // Peak memory of a run of its own.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory")});
+    child.waitForFinished(120000);
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    const int openWindows = out.value(0).toInt();
+    const double coldStartMs = out.value(2).toDouble();
+    figures.push_back({"peak memory, 5 editors + 5 sheets", out.value(1).toLong() / 1024.0, 200, "MB"});
+
+    std::printf("Varden Quillon benchmark: medians of %d runs (rebuild: %d), offscreen, shipped tables\n", repeat,
+                repeat * 3);
+    bool allMet = true;
+    for (const Figure& f : figures) {
+        const bool met = f.value < f.target;
+        allMet = allMet && met;
+        std::printf("  %-40s %8.2f %s   (target < %.0f %s)  %s\n", f.name, f.value, f.unit, f.target, f.unit,
+                    met ? "ok" : "MISSED");
+    }
+    std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
+    std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
+    std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,
+                filesWritten ? "yes" : "NO");
+    return allMet && filesWritten && openWindows == 10 ? 0 : 2;
+}
