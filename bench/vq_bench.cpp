@@ -17,6 +17,7 @@
 #include "frame/Settings.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
+#include "sheet/SheetMarkers.h"
 #include "sheet/frmFeuille.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,6 +273,13 @@ int main(int argc, char* argv[])
                               }),
                        100, "ms"});
     closeAllChildren(main);
+    // Of which: reading the two blank page images that every new sheet window loads.
+    const double pageImagesMs = timeIt(repeat, {}, [] {
+        const QImage recto(QString::fromLatin1(SheetMarkers::kRectoResource));
+        const QImage verso(QString::fromLatin1(SheetMarkers::kVersoResource));
+        if (recto.isNull() || verso.isNull())
+            std::fprintf(stderr, "page images missing\n");
+    });
 
     // Save: a new character each run, saved under a name of its own.
     int saved = 0;
@@ -312,6 +321,7 @@ int main(int argc, char* argv[])
         std::printf("  %-40s %8.2f %s   (target < %.0f %s)  %s\n", f.name, f.value, f.unit, f.target, f.unit,
                     met ? "ok" : "MISSED");
     }
+    std::printf("  of Visualiser: decoding the two blank page images of a new sheet window: %.2f ms\n", pageImagesMs);
     std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
     std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
     std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,
