@@ -273,7 +273,7 @@ int main(int argc, char* argv[])
                               }),
                        100, "ms"});
     closeAllChildren(main);
-    // Of which: reading the two blank page images that every new sheet window loads.
+    // For comparison: reading the two blank page images, which the first sheet window of a run does once.
     const double pageImagesMs = timeIt(repeat, {}, [] {
         const QImage recto(QString::fromLatin1(SheetMarkers::kRectoResource));
         const QImage verso(QString::fromLatin1(SheetMarkers::kVersoResource));
@@ -321,7 +321,7 @@ int main(int argc, char* argv[])
         std::printf("  %-40s %8.2f %s   (target < %.0f %s)  %s\n", f.name, f.value, f.unit, f.target, f.unit,
                     met ? "ok" : "MISSED");
     }
-    std::printf("  of Visualiser: decoding the two blank page images of a new sheet window: %.2f ms\n", pageImagesMs);
+    std::printf("  decoding the two blank page images (once per run, by the first sheet): %.2f ms\n", pageImagesMs);
     std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
     std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
     std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,

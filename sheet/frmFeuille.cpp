@@ -101,10 +101,13 @@ void frmFeuille::createControls()
     cmdClose->setGeometry(pixelsOfTwips(8040, 0, 1335, 375));
     connect(cmdClose, &QPushButton::clicked, this, &frmFeuille::cmdClose_Click);
 
-    pctRecto = new PagePicture(QImage(QString::fromLatin1(SheetMarkers::kRectoResource)), this);
+    // The blank pages are decoded once; each sheet draws on its own copy.
+    static const QImage blankRecto(QString::fromLatin1(SheetMarkers::kRectoResource));
+    static const QImage blankVerso(QString::fromLatin1(SheetMarkers::kVersoResource));
+    pctRecto = new PagePicture(blankRecto, this);
     pctRecto->setObjectName(QStringLiteral("pctRecto"));
     addMarkers(pctRecto, SheetMarkers::kRecto);
-    pctVerso = new PagePicture(QImage(QString::fromLatin1(SheetMarkers::kVersoResource)), this);
+    pctVerso = new PagePicture(blankVerso, this);
     pctVerso->setObjectName(QStringLiteral("pctVerso"));
     addMarkers(pctVerso, SheetMarkers::kVerso);
 
