@@ -477,8 +477,8 @@ void tst_PlayerRoad::martialArts()
         bool offensive;
         int points;
     };
-    const QList<Spend> spends = {{QStringLiteral("Combat de la Varden"), true, 3},
-                                 {QStringLiteral("Combat de la Varden"), false, 3},
+    const QList<Spend> spends = {{QStringLiteral("Combat Varden"), true, 3},
+                                 {QStringLiteral("Combat Varden"), false, 3},
                                  {QStringLiteral("Boxe des docks"), true, 4},
                                  {QStringLiteral("Boxe des docks"), false, 2}};
     for (const Spend& s : spends) {
