@@ -341,15 +341,20 @@ void prcLoadReferenceData(const ReportFn& report, const QString& folder)
 QString fncExpandReturnMarkers(const QString& text)
 {
     static const QString marker = QStringLiteral("[return]");
+    // Walks the text once: copying what is left after each marker would take a time that
+    // grows with the square of the length for a long text full of markers.
+    const QStringView view(text);
     QString result;
-    QString rest = text;
+    result.reserve(text.size());
+    qsizetype from = 0;
     qsizetype at;
-    while ((at = rest.indexOf(marker)) >= 0) {
-        result += rest.left(at);
+    while ((at = text.indexOf(marker, from)) >= 0) {
+        result += view.mid(from, at - from);
         result += QStringLiteral("\r\n");
-        rest = rest.mid(at + marker.size());
+        from = at + marker.size();
     }
-    return result + rest;
+    result += view.mid(from);
+    return result;
 }
 
 } // namespace Tools
