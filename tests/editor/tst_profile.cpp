@@ -247,7 +247,8 @@ private slots:
         QVERIFY(!w->mbClosing);
         bool closed = false;
         w->installEventFilter(this);
-        connect(this, &tst_Profile::closeSeen, this, [&] { closed = true; });
+        QObject rowScope; // ends the connection with this row, whose `closed` it writes
+        connect(this, &tst_Profile::closeSeen, &rowScope, [&] { closed = true; });
         choose(w->cmbProfil, "Double");
         QCOMPARE(boxes->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
         QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
