@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -36,7 +37,8 @@ const char* const kValid[] = {
     "Nom;Description\r\nLe Port;Quais[return]et docks\r\n",
 };
 
-QTemporaryDir* g_dir = nullptr;
+// Removed when the fuzzer exits normally.
+std::unique_ptr<QTemporaryDir> g_dir;
 
 void writeFile(const QString& name, const QByteArray& bytes)
 {
@@ -78,7 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A folder in memory when there is one: rewriting a file on disk each run is slow.
     const bool shm = QDir(QStringLiteral("/dev/shm")).exists();
-    g_dir = shm ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_loader-XXXXXX")) : new QTemporaryDir;
+    g_dir = shm ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/fuzz_loader-XXXXXX"))
+                : std::make_unique<QTemporaryDir>();
     if (!g_dir->isValid())
         std::abort();
     for (int i = 0; i < 8; ++i)
