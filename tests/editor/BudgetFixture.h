@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,5 +138,32 @@ inline bool addContact(frmPersonnage* ed, const QString& name, const QString& de
 {
     return runContactDialog([ed] { click(ed->cmdContactNew); }, typeAndOk(name, descro)).accepted;
 }
+
+// Base of the contact tests: the editor under test and its contact list.
+class ContactTest : public QObject {
+protected:
+    QPointer<frmPersonnage> ed;
+    MsgRecorder* msgs = nullptr;
+
+    QListWidgetItem* line(const QString& name) const
+    {
+        const auto found = ed->lstContact->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void clickLine(const QString& name)
+    {
+        QListWidgetItem* item = line(name);
+        QVERIFY2(item, qPrintable(name));
+        click(ed->lstContact->viewport(), ed->lstContact->visualItemRect(item).center());
+        QCOMPARE(ed->lstContact->currentItem(), item);
+    }
+    std::shared_ptr<clsContact> record(const QString& name) const
+    {
+        for (const auto& c : ed->mcolContact)
+            if (c->sName == name)
+                return c;
+        return nullptr;
+    }
+};
 
 } // namespace budget

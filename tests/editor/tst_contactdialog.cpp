@@ -10,37 +10,15 @@
 
 using namespace budget;
 
-class tst_ContactDialog : public QObject {
+class tst_ContactDialog : public ContactTest {
     Q_OBJECT
 
-    QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
-
-    QListWidgetItem* line(const QString& name) const
-    {
-        const auto found = ed->lstContact->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    void clickLine(const QString& name)
-    {
-        QListWidgetItem* item = line(name);
-        QVERIFY2(item, qPrintable(name));
-        click(ed->lstContact->viewport(), ed->lstContact->visualItemRect(item).center());
-        QCOMPARE(ed->lstContact->currentItem(), item);
-    }
     QStringList lines() const
     {
         QStringList l;
         for (int i = 0; i < ed->lstContact->count(); ++i)
             l << ed->lstContact->item(i)->text();
         return l;
-    }
-    std::shared_ptr<clsContact> record(const QString& name) const
-    {
-        for (const auto& c : ed->mcolContact)
-            if (c->sName == name)
-                return c;
-        return nullptr;
     }
     static void waitActive(frmContact* d)
     {

@@ -6,24 +6,9 @@
 
 using namespace budget;
 
-class tst_Contacts : public QObject {
+class tst_Contacts : public ContactTest {
     Q_OBJECT
 
-    QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
-
-    QListWidgetItem* line(const QString& name) const
-    {
-        const auto found = ed->lstContact->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    void clickLine(const QString& name)
-    {
-        QListWidgetItem* item = line(name);
-        QVERIFY2(item, qPrintable(name));
-        click(ed->lstContact->viewport(), ed->lstContact->visualItemRect(item).center());
-        QCOMPARE(ed->lstContact->currentItem(), item);
-    }
     void clickTab(int tab)
     {
         auto* strip = ed->SSTabPerso->findChild<QWidget*>("tabStrip");
@@ -46,13 +31,6 @@ class tst_Contacts : public QObject {
             else
                 QFAIL(qPrintable("unknown step " + step));
         }
-    }
-    std::shared_ptr<clsContact> record(const QString& name) const
-    {
-        for (const auto& c : ed->mcolContact)
-            if (c->sName == name)
-                return c;
-        return nullptr;
     }
     QString boxes() const { return ed->txtContact[0]->text() + "," + ed->txtContact[1]->text(); }
     QString rest() const { return ed->txtContactRest->text(); }
