@@ -1,9 +1,9 @@
 #include "editor/frmContact.h"
 
-#include "editor/TextBox.h"
+#include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
 #include "frame/MsgBox.h"
-#include "frame/Units.h"
+#include "controls/Units.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,9 +7,10 @@
 // Reading the state of a control: "visible" is the control's own flag (`!isHidden()`), so
 // that it also holds for a window that is not on screen; "enabled" is `isEnabled()`.
 
-#include "editor/ListView.h"
-#include "editor/TabControl.h"
-#include "editor/TextBox.h"
+#include "controls/ListView.h"
+#include "controls/SysColors.h"
+#include "controls/TabControl.h"
+#include "controls/TextBox.h"
 #include "refdata/Records.h"
 
 #include <QColor>
@@ -26,19 +27,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-
-// System colours of the original look, by their role.
-namespace SysColor {
-QColor WindowBackground();   // background of text boxes
-QColor WindowText();         // text of windows and lists
-QColor ButtonFace();         // face of buttons and 3-D elements
-QColor MenuBackground();     // background of menus (number boxes at load)
-QColor InactiveBorder();     // grey of the description panes
-} // namespace SysColor
-
-// Background colour of a text box, combo box or list (the base colour it is painted on).
-void setBackColor(QWidget* control, const QColor& colour);
-QColor backColor(const QWidget* control);
 
 // Adds an entry with its item data without changing the selection: adding never selects an
 // entry and raises nothing.

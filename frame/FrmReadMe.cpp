@@ -2,7 +2,7 @@
 
 #include "frame/Globals.h"
 #include "frame/RtfReader.h"
-#include "frame/Units.h"
+#include "controls/Units.h"
 #include "frame/frmMain.h"
 
 #include <QDir>

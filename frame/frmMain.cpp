@@ -3,7 +3,7 @@
 #include "editor/frmPersonnage.h"
 #include "frame/FrmReadMe.h"
 #include "frame/Settings.h"
-#include "frame/Units.h"
+#include "controls/Units.h"
 #include "frame/frmSplash.h"
 
 #include <QAction>

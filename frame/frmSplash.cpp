@@ -1,6 +1,7 @@
 #include "frame/frmSplash.h"
 
-#include "frame/Units.h"
+#include "controls/SysColors.h"
+#include "controls/Units.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ QLineEdit* makeAddressBox(QWidget* parent, const char* name, const QString& text
     t->setAlignment(Qt::AlignCenter);
     t->setCursorPosition(0);
     QPalette p = t->palette();
-    p.setColor(QPalette::Base, QColor(0xD4, 0xD0, 0xC8)); // inactive-border grey
+    p.setColor(QPalette::Base, SysColor::InactiveBorder());
     t->setPalette(p);
     t->setAutoFillBackground(true);
     return t;

@@ -2,6 +2,8 @@
 // A page of the character sheet: its image, the font and cursor used to print on it, and the
 // markers drawn over it. Every position and measure on a page is in twips (15 to a pixel).
 
+#include "controls/Units.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -52,7 +54,6 @@ private:
 class PagePicture : public QWidget, public PageSurface {
     Q_OBJECT
 public:
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr int kDotsPerMeter = 3780;   // 96 dpi
 
     // Takes a copy of `page` as a 24-bit page at 96 dpi; the widget has the image's size.

@@ -1,5 +1,6 @@
 #include "sheet/frmFeuille.h"
 
+#include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
 #include "frame/MsgBox.h"
@@ -23,13 +24,6 @@
 
 namespace {
 constexpr double kTwipsPerCm = 1440.0 / 2.54;
-constexpr int kTwipsPerPixel = 15;
-
-QRect pixelsOfTwips(int left, int top, int width, int height)
-{
-    return QRect(qRound(left / double(kTwipsPerPixel)), qRound(top / double(kTwipsPerPixel)),
-                 qRound(width / double(kTwipsPerPixel)), qRound(height / double(kTwipsPerPixel)));
-}
 
 template <size_t N>
 void addMarkers(PagePicture* page, const SheetMarkers::Spec (&table)[N])
@@ -68,7 +62,7 @@ void frmFeuille::createControls()
     pctController = new QWidget(this);
     pctController->setObjectName(QStringLiteral("pctController"));
     pctController->setAutoFillBackground(true);
-    pctController->setGeometry(pixelsOfTwips(0, 0, 10095, 375));
+    pctController->setGeometry(twipsRect(0, 0, 10095, 375));
 
     const char* pageCaptions[] = {"Recto", "Verso"};
     const int optionLefts[] = {720, 1680};
@@ -76,7 +70,7 @@ void frmFeuille::createControls()
         auto* opt = new QRadioButton(QString::fromLatin1(pageCaptions[i]), pctController);
         opt->setObjectName(QStringLiteral("optFeuille_%1").arg(i));
         // Tall and wide enough for the caption in the window's font.
-        QRect r = pixelsOfTwips(optionLefts[i], 120, 735, 195);
+        QRect r = twipsRect(optionLefts[i], 120, 735, 195);
         r.setWidth(qMax(r.width(), opt->sizeHint().width()));
         r.setHeight(qMax(r.height(), opt->sizeHint().height()));
         opt->setGeometry(r);
@@ -88,9 +82,9 @@ void frmFeuille::createControls()
     }
 
     cmdSave[0] = new QPushButton(QStringLiteral("&Save"), pctController);
-    cmdSave[0]->setGeometry(pixelsOfTwips(5400, 0, 1335, 375));
+    cmdSave[0]->setGeometry(twipsRect(5400, 0, 1335, 375));
     cmdSave[1] = new QPushButton(QStringLiteral("Save && &Print"), pctController);
-    cmdSave[1]->setGeometry(pixelsOfTwips(6720, 0, 1335, 375));
+    cmdSave[1]->setGeometry(twipsRect(6720, 0, 1335, 375));
     cmdSave[1]->hide();
     for (int i = 0; i < 2; ++i) {
         cmdSave[size_t(i)]->setObjectName(QStringLiteral("cmdSave_%1").arg(i));
@@ -98,7 +92,7 @@ void frmFeuille::createControls()
     }
     cmdClose = new QPushButton(QStringLiteral("&Close"), pctController);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(pixelsOfTwips(8040, 0, 1335, 375));
+    cmdClose->setGeometry(twipsRect(8040, 0, 1335, 375));
     connect(cmdClose, &QPushButton::clicked, this, &frmFeuille::cmdClose_Click);
 
     // The blank pages are decoded once; each sheet draws on its own copy.

@@ -135,7 +135,7 @@ BmpHeader readBmpHeader(const QString& path)
 
 QRect pixelsOf(const SheetMarkers::Spec& m)
 {
-    const int k = PagePicture::kTwipsPerPixel;
+    const int k = kTwipsPerPixel;
     return QRect(m.left / k, m.top / k, m.width / k, m.height / k);
 }
 

@@ -5,7 +5,7 @@
 #include "common/Fixture.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmContact.h"
-#include "editor/TextBox.h"
+#include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
 #include "refdata/Globals.h"

@@ -2,7 +2,7 @@
 // editor that opened it.
 #include "BudgetFixture.h"
 
-#include "frame/Units.h"
+#include "controls/Units.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "editor/TabControl.h"
+#include "controls/TabControl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

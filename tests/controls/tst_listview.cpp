@@ -1,4 +1,4 @@
-#include "editor/ListView.h"
+#include "controls/ListView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

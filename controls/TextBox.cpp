@@ -1,4 +1,4 @@
-#include "editor/TextBox.h"
+#include "controls/TextBox.h"
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
 {

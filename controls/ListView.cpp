@@ -1,6 +1,6 @@
-#include "editor/ListView.h"
+#include "controls/ListView.h"
 
-#include "frame/Units.h"
+#include "controls/Units.h"
 
 #include <QApplication>
 #include <QCollator>
