@@ -27,6 +27,12 @@ QColor InactiveBorder()
 {
     return QColor(0xD4, 0xD0, 0xC8);
 }
+QColor GrayText()
+{
+    // Darker than the classic #808080: on the grey of the description pane that one gives
+    // only 2.6:1; this one gives 3.7:1 there and 5.7:1 on white.
+    return QColor(0x66, 0x66, 0x66);
+}
 } // namespace SysColor
 
 void setBackColor(QWidget* control, const QColor& colour)

@@ -1,5 +1,6 @@
 #include "editor/frmContact.h"
 
+#include "controls/Palette.h"
 #include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
 #include "frame/MsgBox.h"
@@ -39,6 +40,7 @@ frmContact::frmContact(frmPersonnage* editor, QWidget* parent)
       m_editor(editor)
 {
     setObjectName("frmContact");
+    prcReadableGreyedText(this);
     setWindowTitle("Contact");
     setFont(frmPersonnage::defaultFont());
     setModal(true);

@@ -2,6 +2,8 @@
 
 #include "frame/FrmReadMe.h"
 #include "frame/Globals.h"
+#include "controls/Frame.h"
+#include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
@@ -180,6 +182,7 @@ frmPersonnage::~frmPersonnage() = default;
 void frmPersonnage::createControls()
 {
     QWidget* w = this;
+    prcReadableGreyedText(w);
 
     // Outside the tabs.
     Label2 = label(w, "Label2", "Nom Joueur", 480, 240, 855, 255);
@@ -233,7 +236,7 @@ void frmPersonnage::createControls()
     cmbVehicle = editCombo(t0, "cmbVehicle", 4800, 3000, 1695, 315);
     addDesignItems(cmbVehicle, {"Voiture", "Moto", "Hélicoptère"}, {18, 16, 44});
 
-    frmLangue = place<QGroupBox>(t0, "frmLangue", 6840, 1020, 2175, 2415);
+    frmLangue = place<Frame>(t0, "frmLangue", 6840, 1020, 2175, 2415);
     frmLangue->setTitle("Langues");
     Label18 = label(frmLangue, "Label18", "Points restants", 240, 240, 1095, 255);
     txtLangRest = numberBox(frmLangue, "txtLangRest", 1440, 240, 495, 285, false);

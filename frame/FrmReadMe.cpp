@@ -1,5 +1,6 @@
 #include "frame/FrmReadMe.h"
 
+#include "controls/Palette.h"
 #include "frame/Globals.h"
 #include "frame/RtfReader.h"
 #include "controls/Units.h"
@@ -40,6 +41,7 @@ QString decodePlainText(const QByteArray& data)
 FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmReadMe"));
+    prcReadableGreyedText(this);
     setWindowTitle(QStringLiteral("Help File"));
     setFixedSize(twipsToPixels(9645), twipsToPixels(5700));
 

@@ -1,5 +1,6 @@
 #include "frame/frmMain.h"
 
+#include "controls/Palette.h"
 #include "editor/frmPersonnage.h"
 #include "frame/FrmReadMe.h"
 #include "frame/Settings.h"
@@ -104,6 +105,7 @@ void tile(QMdiArea* mdi, bool rows)
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("frmMain"));
+    prcReadableGreyedText(this);
     setWindowTitle(QStringLiteral("Varden Quillon"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     // Child windows beyond the visible area can be scrolled to.

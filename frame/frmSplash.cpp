@@ -1,5 +1,6 @@
 #include "frame/frmSplash.h"
 
+#include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
 
@@ -52,6 +53,7 @@ QLineEdit* makeAddressBox(QWidget* parent, const char* name, const QString& text
 frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    prcReadableGreyedText(this);
     setWindowTitle(QStringLiteral("Varden Quillon"));
     setFont(windowFont(8.25, false));
     setFixedSize(twipsToPixels(8700), twipsToPixels(6750));

@@ -1,5 +1,6 @@
 #include "sheet/frmFeuille.h"
 
+#include "controls/Palette.h"
 #include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
@@ -52,6 +53,7 @@ bool fncNameUsableAsFileName(const QString& name)
 frmFeuille::frmFeuille(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFeuille"));
+    prcReadableGreyedText(this);
     setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
     createControls();
     Form_Load();

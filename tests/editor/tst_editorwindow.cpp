@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "common/MsgRecorder.h"
+#include "common/TextContrast.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
 #include "frame/frmMain.h"
@@ -329,6 +330,35 @@ private slots:
         main->close();
         main.reset();
         QVERIFY(second.isNull() || !second->isVisible());
+    }
+
+    // With the mutant power unticked the description pane is greyed, and a refusal written into
+    // it stays readable on the pane's grey: at least 3:1, lighter than its enabled text.
+    void greyedPaneStaysReadable()
+    {
+        QVERIFY(fx->load());
+        auto w = openEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SSTabPerso->SetTab(5);
+        QTest::mouseClick(w->chkMuta, Qt::LeftButton);
+        QVERIFY(!w->chkMuta->isChecked());
+        w->txtSkillRest->setText("5");
+        QTest::mouseClick(w->chkMuta, Qt::LeftButton);
+        QVERIFY(!w->chkMuta->isChecked());
+        QCOMPARE(w->txtAllDescro->Text(), QString("!!! Libérer d'abord 20 points de compétence !!!"));
+        QVERIFY(!w->txtAllDescro->isEnabled());
+
+        const QRect text = w->txtAllDescro->viewport()->geometry();
+        const auto greyed = measureText(w->txtAllDescro->grab().toImage(), text);
+        w->txtAllDescro->setEnabled(true);
+        const auto normal = measureText(w->txtAllDescro->grab().toImage(), text);
+        QVERIFY(greyed && normal);
+        QCOMPARE(greyed->background, SysColor::InactiveBorder());
+        QVERIFY2(greyed->ratio >= 3.0, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                                      .arg(greyed->text.name(), greyed->background.name())
+                                                      .arg(greyed->ratio)));
+        QVERIFY(greyed->ratio < normal->ratio);
     }
 
     void newPJWithTwoVehicleCodesIsNotOpened()
