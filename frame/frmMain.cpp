@@ -14,9 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -40,17 +42,16 @@ double placementValue(const QString& key, int defaultValue)
     return v;
 }
 
-// Child windows that take part in cascading and tiling: shown and not minimized, the active
-// one first.
+// Child windows that take part in cascading and tiling: shown and not minimized, in the order
+// in which they were last activated, the current one last.
 QList<QMdiSubWindow*> arrangeable(QMdiArea* mdi)
 {
     QList<QMdiSubWindow*> result;
-    const auto history = mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = history.crbegin(); it != history.crend(); ++it) {
-        QMdiSubWindow* w = *it;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::ActivationHistoryOrder))
         if (!w->isHidden() && !w->isMinimized())
             result.append(w);
-    }
+    if (QMdiSubWindow* current = mdi->currentSubWindow(); result.removeOne(current))
+        result.append(current);
     return result;
 }
 
@@ -72,32 +73,91 @@ int iconRowHeight(QMdiArea* mdi)
     return h;
 }
 
-// Tiles the windows as horizontal strips one above the other (`rows`) or as columns side by
-// side.
+// Lines the minimized windows up side by side, left to right from the bottom-left corner of
+// the area, in rows above one another when they do not fit across. `bottom` is the row just
+// below the area to fill.
+void lineUpIcons(QMdiArea* mdi, int bottom)
+{
+    const QRect area = mdi->viewport()->rect();
+    int x = area.left();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : minimizedWindows(mdi)) {
+        const QSize s = w->size();
+        if (x > area.left() && x + s.width() > area.right() + 1) {
+            x = area.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        w->move(x, bottom - s.height());
+        x += s.width();
+        rowHeight = qMax(rowHeight, s.height());
+    }
+}
+
+// Brings the area back to where nothing is scrolled, so that an arrangement starts at the
+// top-left corner of what the area holds.
+void scrollToOrigin(QMdiArea* mdi)
+{
+    mdi->horizontalScrollBar()->setValue(0);
+    mdi->verticalScrollBar()->setValue(0);
+}
+
+// Height of the caption bar of a child window, with the border above it: how far the next
+// window of a cascade must stand lower so that this caption stays in sight.
+int captionHeight(const QMdiSubWindow* w)
+{
+    if (const QWidget* inner = w->widget(); inner && inner->y() > 0)
+        return inner->y();
+    return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w)
+        + w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
+}
+
+// The size a child window can take along one direction: what it asks for within its limits.
+int boundedExtent(int wanted, int minimum, int maximum)
+{
+    return qMax(minimum, qMin(wanted, maximum));
+}
+
+// Tiles the windows one under another (`rows`) or side by side, the current one first. A
+// window that can be resized takes its share of the area; one of fixed size keeps its size
+// and the next window starts after it, so that none overlaps another and the area scrolls to
+// reach those that do not fit.
 void tile(QMdiArea* mdi, bool rows)
 {
-    const QList<QMdiSubWindow*> windows = arrangeable(mdi);
+    QList<QMdiSubWindow*> windows = arrangeable(mdi);
     if (windows.isEmpty())
         return;
-    QRect area = mdi->viewport()->rect();
+    std::reverse(windows.begin(), windows.end());
+    scrollToOrigin(mdi);
+    const QRect viewport = mdi->viewport()->rect();
+    QRect area = viewport;
     area.setBottom(area.bottom() - iconRowHeight(mdi));
     const int n = int(windows.size());
+    const int extent = rows ? area.height() : area.width();
+    int edge = rows ? area.top() : area.left();
+    int lowest = area.bottom();
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows.at(i);
         if (w->isMaximized())
             w->showNormal();
+        const QSize minimum = w->minimumSize().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize());
+        const QSize maximum = w->maximumSize();
+        const int share = extent * (i + 1) / n - extent * i / n;
         QRect r;
         if (rows) {
-            const int top = area.top() + area.height() * i / n;
-            const int bottom = area.top() + area.height() * (i + 1) / n;
-            r = QRect(area.left(), top, area.width(), bottom - top);
+            r = QRect(area.left(), edge, boundedExtent(area.width(), minimum.width(), maximum.width()),
+                      boundedExtent(share, minimum.height(), maximum.height()));
+            edge += r.height();
         } else {
-            const int left = area.left() + area.width() * i / n;
-            const int right = area.left() + area.width() * (i + 1) / n;
-            r = QRect(left, area.top(), right - left, area.height());
+            r = QRect(edge, area.top(), boundedExtent(share, minimum.width(), maximum.width()),
+                      boundedExtent(area.height(), minimum.height(), maximum.height()));
+            edge += r.width();
         }
         w->setGeometry(r);
+        lowest = qMax(lowest, r.bottom());
     }
+    // Minimized windows stay below the tiles, at the bottom of the area or further down.
+    lineUpIcons(mdi, qMax(viewport.bottom(), lowest + iconRowHeight(mdi)) + 1);
 }
 
 } // namespace
@@ -246,7 +306,29 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::mnuWindowCascade_Click()
 {
-    m_mdi->cascadeSubWindows();
+    // Each window stands one caption lower and to the right of the one before it, the current
+    // one last and on top: every caption bar stays in sight. A window that can be resized is
+    // made to end within the area when it can.
+    const QList<QMdiSubWindow*> windows = arrangeable(m_mdi);
+    if (windows.isEmpty())
+        return;
+    scrollToOrigin(m_mdi);
+    const QRect area = m_mdi->viewport()->rect();
+    QPoint corner = area.topLeft();
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized())
+            w->showNormal();
+        const QSize minimum = w->minimumSize().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize());
+        const QSize size(boundedExtent(qMin(w->width(), area.right() + 1 - corner.x()), minimum.width(),
+                                       w->maximumWidth()),
+                         boundedExtent(qMin(w->height(), area.bottom() + 1 - corner.y()), minimum.height(),
+                                       w->maximumHeight()));
+        w->setGeometry(QRect(corner, size));
+        w->raise();
+        const int step = captionHeight(w);
+        corner += QPoint(step, step);
+    }
+    m_mdi->setActiveSubWindow(windows.last());
 }
 
 void frmMain::mnuWindowTileHorizontal_Click()
@@ -261,22 +343,7 @@ void frmMain::mnuWindowTileVertical_Click()
 
 void frmMain::mnuWindowArrangeIcons_Click()
 {
-    // Minimized windows side by side along the bottom edge, left to right, then in rows above.
-    const QRect area = m_mdi->viewport()->rect();
-    int x = area.left();
-    int bottom = area.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow* w : minimizedWindows(m_mdi)) {
-        const QSize s = w->size();
-        if (x > area.left() && x + s.width() > area.right() + 1) {
-            x = area.left();
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        w->move(x, bottom - s.height());
-        x += s.width();
-        rowHeight = qMax(rowHeight, s.height());
-    }
+    lineUpIcons(m_mdi, m_mdi->viewport()->rect().bottom() + 1);
 }
 
 void frmMain::mnuHelpContents_Click()

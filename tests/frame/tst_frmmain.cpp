@@ -4,6 +4,7 @@
 #include "common/MsgRecorder.h"
 #include "frame/Globals.h"
 #include "frame/Settings.h"
+#include "controls/Units.h"
 #include "frame/frmMain.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -85,6 +87,9 @@ private slots:
     void tileVertical();
     void cascade();
     void arrangeIcons();
+    void cascadeKeepsEveryCaptionInSight();
+    void tilesOfFixedSizeDoNotOverlap_data();
+    void tilesOfFixedSizeDoNotOverlap();
     void largeChildOpensAtTheTopLeft();
 
 private:
@@ -443,6 +448,132 @@ void tst_FrmMain::arrangeIcons()
     main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
     QCOMPARE(subs[1]->geometry().top(), 0);
     QVERIFY(subs[1]->geometry().bottom() < subs[0]->geometry().top());
+}
+
+namespace {
+// Child windows of the editor's fixed size (a client area of 10230 x 6360 twips, larger than
+// the default main window), shown and activated one after the other as "New PJ" does.
+QList<QMdiSubWindow*> editorSizedChildren(frmMain* main, int count)
+{
+    QList<QMdiSubWindow*> subs;
+    for (int i = 1; i <= count; ++i) {
+        auto* child = new QWidget;
+        child->setWindowTitle(QStringLiteral("Définition %1").arg(i));
+        child->setFixedSize(twipsToPixels(10230), twipsToPixels(6360));
+        QMdiSubWindow* s = main->addChild(child);
+        s->adjustSize();
+        s->setFixedSize(s->sizeHint());
+        s->show();
+        main->mdiArea()->setActiveSubWindow(s);
+        subs << s;
+    }
+    return subs;
+}
+
+// The caption bar of a child window (with the border above it), in the area's coordinates.
+QRect captionBar(const QMdiSubWindow* s)
+{
+    return QRect(s->x(), s->y(), s->width(), s->widget()->y());
+}
+
+// Why the caption bar of `s` is not in sight: outside the visible area, or covered by a
+// window stacked above it; empty when it is in sight.
+QString captionHidden(QMdiArea* mdi, QMdiSubWindow* s)
+{
+    const QRect bar = captionBar(s);
+    const QRect seen = bar.intersected(mdi->viewport()->rect());
+    if (seen.height() != bar.height() || seen.width() < qMin(bar.width(), 150))
+        return QStringLiteral("%1: caption bar %2,%3 out of sight").arg(s->windowTitle()).arg(bar.x()).arg(bar.y());
+    const QList<QMdiSubWindow*> stack = mdi->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype k = stack.indexOf(s) + 1; k < stack.size(); ++k)
+        if (stack[k]->geometry().intersects(bar))
+            return QStringLiteral("%1: caption bar under %2").arg(s->windowTitle(), stack[k]->windowTitle());
+    return QString();
+}
+} // namespace
+
+// Five editors in a small main window: after Cascade every caption bar shows, the current
+// window last and on top; none changed its size.
+void tst_FrmMain::cascadeKeepsEveryCaptionInSight()
+{
+    auto main = shownMain();
+    QMdiArea* mdi = main->mdiArea();
+    const auto subs = editorSizedChildren(main.get(), 5);
+    const QSize fixed = subs[0]->size();
+    QVERIFY(fixed.width() > mdi->viewport()->width());
+    mdi->setActiveSubWindow(subs[2]);
+    main->findChild<QAction*>("mnuWindowCascade")->trigger();
+
+    QCOMPARE(mdi->currentSubWindow(), subs[2]);
+    QCOMPARE(mdi->subWindowList(QMdiArea::StackingOrder).last(), subs[2]);
+    for (QMdiSubWindow* s : subs) {
+        QCOMPARE(s->size(), fixed);
+        const QString hidden = captionHidden(mdi, s);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
+        if (s != subs[2])
+            QVERIFY(s->y() < subs[2]->y() && s->x() < subs[2]->x());
+    }
+}
+
+void tst_FrmMain::tilesOfFixedSizeDoNotOverlap_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("minimized");
+    QTest::newRow("horizontal: one under another") << true << 0;
+    QTest::newRow("vertical: side by side") << false << 0;
+    QTest::newRow("horizontal, with a minimized window") << true << 1;
+    QTest::newRow("vertical, with a minimized window") << false << 1;
+}
+
+// Fixed-size windows keep their size; tiling lays them out one after another in its direction
+// without overlap (minimized ones included), and the area scrolls to the last one.
+void tst_FrmMain::tilesOfFixedSizeDoNotOverlap()
+{
+    QFETCH(bool, horizontal);
+    QFETCH(int, minimized);
+    auto main = shownMain();
+    QMdiArea* mdi = main->mdiArea();
+    const auto subs = editorSizedChildren(main.get(), 5);
+    const QSize fixed = subs[0]->size();
+    for (int i = 0; i < minimized; ++i)
+        subs[i]->showMinimized();
+    mdi->setActiveSubWindow(subs.last());
+    main->findChild<QAction*>(horizontal ? "mnuWindowTileHorizontal" : "mnuWindowTileVertical")->trigger();
+
+    for (int i = 0; i < subs.size(); ++i)
+        for (int j = i + 1; j < subs.size(); ++j)
+            QVERIFY2(!subs[i]->geometry().intersects(subs[j]->geometry()),
+                     qPrintable(subs[i]->windowTitle() + " / " + subs[j]->windowTitle()));
+
+    QList<QMdiSubWindow*> tiles = subs.mid(minimized);
+    std::sort(tiles.begin(), tiles.end(), [horizontal](QMdiSubWindow* a, QMdiSubWindow* b) {
+        return horizontal ? a->y() < b->y() : a->x() < b->x();
+    });
+    QCOMPARE(tiles.first(), mdi->currentSubWindow());
+    QCOMPARE(tiles.first()->pos(), QPoint(0, 0));
+    for (int i = 0; i < tiles.size(); ++i) {
+        QCOMPARE(tiles[i]->size(), fixed);
+        if (i > 0) {
+            if (horizontal) {
+                QCOMPARE(tiles[i]->x(), 0);
+                QCOMPARE(tiles[i]->y(), tiles[i - 1]->geometry().bottom() + 1);
+            } else {
+                QCOMPARE(tiles[i]->y(), 0);
+                QCOMPARE(tiles[i]->x(), tiles[i - 1]->geometry().right() + 1);
+            }
+        }
+    }
+
+    // The area scrolls far enough to bring the last window's far edge into view.
+    QScrollBar* bar = horizontal ? mdi->verticalScrollBar() : mdi->horizontalScrollBar();
+    const QRect view = mdi->viewport()->rect();
+    const int needed = horizontal ? tiles.last()->geometry().bottom() - view.bottom()
+                                  : tiles.last()->geometry().right() - view.right();
+    QVERIFY(needed > 0);
+    QVERIFY(bar->maximum() >= needed);
+    bar->setValue(needed);
+    QCOMPARE(horizontal ? tiles.last()->geometry().bottom() : tiles.last()->geometry().right(),
+             horizontal ? view.bottom() : view.right());
 }
 
 void tst_FrmMain::largeChildOpensAtTheTopLeft()
