@@ -1,17 +1,131 @@
-// The reference tables shipped with the program load without any report and agree with
-// the rules of the editor.
+// The reference tables shipped with the program load without any report, agree with the
+// rules of the editor, and every name they hold fits wherever the program shows it: the
+// editor's combo boxes, labels and list columns in their real fonts, and the sheet's fields.
 
 #include "LoaderHelpers.h"
+#include "common/MsgRecorder.h"
+#include "editor/frmPersonnage.h"
+#include "frame/Globals.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
+#include "sheet/FramePrinter.h"
+#include "sheet/PagePicture.h"
+#include "sheet/SheetMarkers.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Room for the text of a combo box: an editable one types into its line edit, which keeps two
+// pixels on each side; a drop-down list draws its entry one pixel inside its edit field.
+int comboTextRoom(const QComboBox* combo)
+{
+    if (const QLineEdit* edit = combo->lineEdit())
+        return edit->contentsRect().width() - 4;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.frame = combo->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+}
+
+// The first entry of `combo` too wide to show whole, with the widths; none when all fit.
+std::optional<QString> cutComboEntry(const QComboBox* combo)
+{
+    const QFontMetrics fm(combo->font());
+    const int room = comboTextRoom(combo);
+    for (int i = 0; i < combo->count(); ++i) {
+        const int width = fm.horizontalAdvance(combo->itemText(i));
+        if (width > room)
+            return QStringLiteral("%1: « %2 » needs %3 px, has %4").arg(combo->objectName(), combo->itemText(i)).arg(width).arg(room);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> cutLabel(const QLabel* label)
+{
+    const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int room = label->contentsRect().width();
+    if (width > room)
+        return QStringLiteral("%1: « %2 » needs %3 px, has %4").arg(label->objectName(), label->text()).arg(width).arg(room);
+    return std::nullopt;
+}
+
+// The first row whose text needs more than column 0 of `view` (check box and margins
+// included: what the list's delegate asks for it), or a column that runs under the list's
+// scroll bar; none when every row shows whole.
+std::optional<QString> cutListRow(ListView* view)
+{
+    view->doItemsLayout();
+    for (int c = 0; c < view->ColumnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const int right = view->header()->sectionViewportPosition(c) + view->columnWidth(c);
+        if (right > view->viewport()->width())
+            return QStringLiteral("%1: column %2 ends at %3 px, the list shows %4")
+                .arg(view->objectName()).arg(c).arg(right).arg(view->viewport()->width());
+    }
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.font = view->font();
+    opt.fontMetrics = QFontMetrics(view->font());
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    opt.decorationSize = QSize(icon, icon);
+    for (ListItem* row : view->Items()) {
+        const QModelIndex index = view->indexFromItem(row, 0);
+        const int needed = view->itemDelegate()->sizeHint(opt, index).width();
+        if (needed > view->columnWidth(0))
+            return QStringLiteral("%1: « %2 » needs %3 px, has %4").arg(view->objectName(), row->Text()).arg(needed).arg(view->columnWidth(0));
+    }
+    return std::nullopt;
+}
+
+const SheetMarkers::Spec* sheetMarker(const QString& name)
+{
+    for (const auto& s : SheetMarkers::kRecto)
+        if (name == QLatin1String(s.name))
+            return &s;
+    for (const auto& s : SheetMarkers::kVerso)
+        if (name == QLatin1String(s.name))
+            return &s;
+    return nullptr;
+}
+
+// A blank page in the sheet's font at `points`, with the marker `name` on it.
+std::unique_ptr<PagePicture> sheetPage(const SheetMarkers::Spec& marker, double points)
+{
+    auto page = std::make_unique<PagePicture>(QImage(SheetMarkers::kRectoWidth, SheetMarkers::kRectoHeight,
+                                                     QImage::Format_RGB32));
+    page->setFontSize(points);
+    page->setFontName(QStringLiteral("Times New Roman"));
+    page->addMarker(QLatin1String(marker.name), marker.left, marker.top, marker.width, marker.height);
+    return page;
+}
+
+// Words of a text as the frame printer takes them, without its line-break tokens.
+QStringList printedWords(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("[CR]"), QStringLiteral(" "));
+    return t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 class tst_ShippedTables : public QObject {
     Q_OBJECT
@@ -210,6 +324,128 @@ private slots:
         QVERIFY(gcolDistrict.Count() >= 8);
         for (const auto& d : gcolDistrict)
             QVERIFY(!d->sDescro.contains("[return]"));
+    }
+
+    // Every name shows whole in the editor: the combo boxes, the profile's name on the skill
+    // tab, the skill list of every profile (its own skills in bold), the martial arts and
+    // the techniques of every art and side with their check boxes, the mutations of every
+    // category.
+    void namesFitTheEditor()
+    {
+        MsgRecorder boxes;
+        auto editor = std::make_unique<frmPersonnage>();
+        gfrmPerso = editor.get();
+        editor->Form_Load();
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        std::optional<QString> cut;
+        for (QComboBox* combo : {editor->cmbEthnie, editor->cmbDistrict, editor->cmbProfil, editor->cmbGrade,
+                                 editor->cmbVehicle}) {
+            cut = cutComboEntry(combo);
+            QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+        }
+
+        int martialProfile = -1;
+        editor->SSTabPerso->SetTab(3);
+        for (int p = 0; p < editor->cmbProfil->count(); ++p) {
+            editor->cmbProfil->setCurrentIndex(p);
+            const int vehicles = editor->cmbVehicle->isEnabled() ? editor->cmbVehicle->count() : 1;
+            for (int v = 0; v < vehicles; ++v) {
+                if (editor->cmbVehicle->isEnabled())
+                    editor->cmbVehicle->setCurrentIndex(v);
+                QCoreApplication::processEvents();
+                cut = cutLabel(editor->txtSkillPro);
+                QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+                cut = cutListRow(editor->lvwSkillGen);
+                QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+            }
+            if (martialProfile < 0 && editor->SSTabPerso->TabEnabled(4))
+                martialProfile = p;
+        }
+
+        QVERIFY(martialProfile >= 0);
+        editor->cmbProfil->setCurrentIndex(martialProfile);
+        editor->SSTabPerso->SetTab(4);
+        QCoreApplication::processEvents();
+        cut = cutListRow(editor->lvwMartialArt);
+        QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+        for (ListItem* row : editor->lvwMartialArt->Items()) {
+            editor->lvwMartialArt_ItemClick(row);
+            QCoreApplication::processEvents();
+            cut = cutListRow(editor->lvwMartialTechnic);
+            QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+        }
+
+        editor->SSTabPerso->SetTab(5);
+        for (int c = 0; c < editor->cmbMutaCateg->count(); ++c) {
+            editor->cmbMutaCateg->setCurrentIndex(c);
+            QVERIFY(editor->cmbMutaName->count() > 0);
+            cut = cutComboEntry(editor->cmbMutaName);
+            QVERIFY2(!cut, qPrintable(cut.value_or(QString())));
+        }
+        gfrmPerso = nullptr;
+    }
+
+    // Every name the sheet prints into a one-line field fits that line in the sheet's font.
+    void namesFitTheSheet_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("marker");
+        auto names = [](const auto& collection) {
+            QStringList n;
+            for (const auto& record : collection)
+                n << record->sName;
+            return n;
+        };
+        QStringList skills;
+        for (const auto& s : gcolSkill) {
+            // The martial arts never reach the sheet, the four skills to name only under the
+            // player's own name.
+            if (s->iKey != 58 && !s->sName.contains(QStringLiteral("(à nommer)")))
+                skills << s->sName;
+        }
+        QStringList arts;
+        for (const auto& a : gcolMartialArt)
+            arts << a->sName + QStringLiteral(" :Offensif") << a->sName + QStringLiteral(" :Défensif");
+        QTest::newRow("ethnic groups") << names(gcolEthnie) << "shpEthnie";
+        QTest::newRow("districts") << names(gcolDistrict) << "shpDistrict";
+        QTest::newRow("profiles") << names(gcolProfil) << "shpProfil";
+        QTest::newRow("grades") << names(gcolGrade) << "shpGrade";
+        QTest::newRow("mutations") << names(gcolMutation) << "shpMutaName";
+        QTest::newRow("skills, narrowest column") << skills << "shpNames_0";
+        QTest::newRow("martial arts") << arts << "shpMartialArt";
+    }
+
+    void namesFitTheSheet()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, marker);
+        const SheetMarkers::Spec* spec = sheetMarker(marker);
+        QVERIFY(spec);
+        QVERIFY(!texts.isEmpty());
+        auto page = sheetPage(*spec, 10);
+        for (const QString& text : texts) {
+            const double width = page->TextWidth(QLatin1Char(' ') + text);
+            QVERIFY2(width <= spec->width, qPrintable(QStringLiteral("« %1 » needs %2 twips, has %3")
+                                                          .arg(text).arg(width).arg(spec->width)));
+        }
+    }
+
+    // The description of every mutation prints whole into its field of the sheet.
+    void mutationDescriptionsFitTheSheet()
+    {
+        const SheetMarkers::Spec* spec = sheetMarker(QStringLiteral("shpMutaDescro"));
+        QVERIFY(spec);
+        for (const auto& m : gcolMutation) {
+            // The composer prints a description of more than 260 characters at 8 points.
+            auto page = sheetPage(*spec, m->sDescro.size() > 260 ? 8 : 10);
+            QString text = m->sDescro;
+            Tools::prcPrintTextInFrame(text, *page, *page->markers().first(), 0, 0);
+            QStringList printed;
+            for (const auto& line : page->printedLines())
+                printed << printedWords(line.text);
+            QVERIFY2(printed == printedWords(m->sDescro), qPrintable(m->sName));
+        }
     }
 };
 
