@@ -27,14 +27,31 @@ const QColor kLabel(0x33, 0x3d, 0x4d);      // field labels
 const QColor kSoft(0x7d, 0x8a, 0x9c);       // small notes
 const QColor kField(0xf0, 0xf3, 0xf8);      // field background
 const QColor kFieldLine(0x8c, 0x9b, 0xb0);  // field underline and frame
-const QColor kRule(0xd5, 0xdc, 0xe6);       // ruled lines inside text areas
+const QColor kRule(0xd5, 0xdc, 0xe6);       // faint lines outside the fields
 const QColor kBand(0xe3, 0xe8, 0xf0);       // heading bands
-constexpr int kPad = 4;                      // room left of the printed text in a field
 
+// Every field is plain (one colour, no line) over its marker's rectangle and this many pixels
+// around it; its own lines run one pixel further out. Printed text never meets a line.
+constexpr int kRoom = 2;
+constexpr int kLineOut = kRoom + 1;
+constexpr int kLabelGap = 9;                 // from a label's end to its field's marker
+
+// A marker's rectangle in pixels: from its left edge to its right edge, both included (a
+// marker 435 twips wide at 360 covers pixels 24 to 53).
 QRect px(const SheetMarkers::Spec& s)
 {
-    return QRect(qRound(s.left / double(kTwips)), qRound(s.top / double(kTwips)),
-                 qRound(s.width / double(kTwips)), qRound(s.height / double(kTwips)));
+    return QRect(QPoint(qRound(s.left / double(kTwips)), qRound(s.top / double(kTwips))),
+                 QPoint(qRound((s.left + s.width) / double(kTwips)), qRound((s.top + s.height) / double(kTwips))));
+}
+
+// The plain part of a field around marker rectangle `r`, and the rectangle its lines follow.
+QRect plain(const QRect& r)
+{
+    return r.adjusted(-kRoom, -kRoom, kRoom, kRoom);
+}
+QRect lines(const QRect& r)
+{
+    return r.adjusted(-kLineOut, -kLineOut, kLineOut, kLineOut);
 }
 
 template <size_t N>
@@ -79,39 +96,53 @@ public:
         p.setRenderHint(QPainter::TextAntialiasing, true);
     }
 
-    // A single-line field: light background and an underline.
-    // Printed text starts at the marker's left edge: the field reaches a little further left.
+    // A single-line field: plain around its marker, with an underline below.
     void field(const QRect& r)
     {
-        const QRect f = r.adjusted(-kPad, 0, 0, 0);
-        p.fillRect(f, kField);
+        plainField(r);
+        const QRect l = lines(r);
         p.setPen(kFieldLine);
-        p.drawLine(f.left(), f.bottom(), f.right(), f.bottom());
+        p.drawLine(plain(r).left(), l.bottom(), plain(r).right(), l.bottom());
     }
 
-    // A small framed box for a number.
-    QRect numberBox(const QRect& r)
+    // A field without lines of its own (a section's border or its neighbour's line frames it).
+    void plainField(const QRect& r) { p.fillRect(plain(r), kField); }
+
+    // A field framed on all four sides, for a number or a text.
+    void framedField(const QRect& r)
     {
-        const QRect box = r.adjusted(-kPad, -1, 2, 1);
-        p.fillRect(box, kField);
-        p.setPen(kFieldLine);
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        return box;
+        plainField(r);
+        frame(lines(r));
     }
 
-    // A text area: light background with faint ruled lines at the given pitch.
-    void textArea(const QRect& r, double pitch, int firstRule)
+    // One column of framed number boxes that share their separating lines, each line halfway
+    // between two boxes.
+    void numberColumn(const QList<QRect>& boxes)
     {
-        p.fillRect(r, kField);
-        p.setPen(kRule);
-        for (double y = r.top() + firstRule; y < r.bottom(); y += pitch)
-            p.drawLine(r.left() + 2, qRound(y), r.right() - 2, qRound(y));
+        QRect all;
+        for (const QRect& r : boxes)
+            all |= r;
+        p.fillRect(lines(all).adjusted(1, 1, -1, -1), kField);
+        frame(lines(all));
         p.setPen(kFieldLine);
+        for (int i = 1; i < boxes.size(); ++i) {
+            const int y = (boxes[i - 1].bottom() + boxes[i].top()) / 2;
+            if (y < boxes[i - 1].bottom() + kLineOut || y > boxes[i].top() - kLineOut)
+                qFatal("number boxes too close for a line between them");
+            p.drawLine(all.left() - kLineOut, y, all.right() + kLineOut, y);
+        }
+    }
+
+    // A one-pixel outline along the given rectangle's edges.
+    void frame(const QRect& r)
+    {
+        p.setPen(kFieldLine);
+        p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
 
     // A label ending `gap` pixels left of `r`, vertically centred on it.
-    void labelLeftOf(const QRect& r, const QString& text, int gap = 5 + kPad, const QFont& font = sans(8))
+    void labelLeftOf(const QRect& r, const QString& text, int gap = kLabelGap, const QFont& font = sans(8))
     {
         p.setFont(font);
         p.setPen(kLabel);
@@ -166,12 +197,13 @@ public:
         p.restore();
     }
 
+    // A frame two pixels thick whose outer edge is `r`.
     void pageFrame(const QRect& r)
     {
-        p.setPen(QPen(kInk, 2));
-        p.drawRect(r);
-        p.setPen(QPen(kInk, 1));
-        p.drawRect(r.adjusted(3, 3, -3, -3));
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 2), kInk);
+        p.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), kInk);
+        p.fillRect(QRect(r.left(), r.top(), 2, r.height()), kInk);
+        p.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), kInk);
     }
 
     void checkBoxes(int x, int y, int count)
@@ -188,32 +220,14 @@ private:
     QPainter p;
 };
 
-// Row pitch of a column of skills: one line of Times New Roman 10 pt on a 96 dpi page plus
-// the 60 twips of spacing the sheet prints them with.
-int skillPitch(const QImage& img)
-{
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSizeF(10);
-    return qCeil(QFontMetricsF(f, &img).lineSpacing()) + 60 / kTwips;
-}
-
-int textLine(const QImage& img, double points)
-{
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSizeF(points);
-    return qCeil(QFontMetricsF(f, &img).lineSpacing());
-}
-
 QImage drawRecto()
 {
     using namespace SheetMarkers;
     QImage img = blankPage(kRectoWidth, kRectoHeight);
     Sheet s(img);
     auto m = [](const char* name) { return marker(kRecto, name); };
-    const int line10 = textLine(img, 10);
-    const int line8 = textLine(img, 8);
 
-    s.pageFrame(QRect(4, 4, kRectoWidth - 9, kRectoHeight - 9));
+    s.pageFrame(QRect(3, 3, kRectoWidth - 6, kRectoHeight - 6));
 
     // Title.
     s.textIn(QRect(14, 14, 480, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KESSPORT"), serif(22, true), kInk);
@@ -235,10 +249,12 @@ QImage drawRecto()
         s.field(m(c.name));
         s.labelLeftOf(m(c.name), QString::fromUtf8(c.label));
     }
-    s.text(m("shpTaillePoids").left(), m("shpTaillePoids").bottom() + 2, QStringLiteral("cm / kg"), sans(6), kSoft);
+    const QRect size = lines(m("shpTaillePoids"));
+    s.textIn(QRect(size.right() + 4, size.top(), 30, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("cm / kg"), sans(6), kSoft);
 
     // Portrait.
-    const QRect portrait(512, 74, 136, 132);
+    const QRect portrait(512, 74, 139, 132);
     s.section(portrait);
     s.painter().setPen(QPen(kRule, 1, Qt::DashLine));
     s.painter().drawRect(portrait.adjusted(8, 8, -9, -24));
@@ -246,7 +262,7 @@ QImage drawRecto()
              QStringLiteral("Portrait"), sans(8), kSoft);
 
     // Characteristics and derived values.
-    s.section(QRect(12, 216, 636, 229));
+    s.section(QRect(12, 216, 639, 229));
     s.heading(12, 222, QStringLiteral("CARACTÉRISTIQUES"));
     const struct { const char* name; const char* shortName; const char* fullName; } caract[] = {
         {"shpCaract_0", "COR", "Corps"},        {"shpCaract_1", "SEN", "Sens"},
@@ -257,9 +273,10 @@ QImage drawRecto()
         {"shpSF", "SF", "Sang-froid"},
     };
     for (const auto& c : caract) {
-        const QRect box = s.numberBox(m(c.name));
-        s.text(box.right() + 5, box.top() + 2, QString::fromUtf8(c.shortName), sans(9, true), kInk);
-        s.text(box.left(), box.bottom() + 3, QString::fromUtf8(c.fullName), sans(7), kLabel);
+        s.framedField(m(c.name));
+        const QRect box = lines(m(c.name));
+        s.text(box.right() + 5, box.top() + 3, QString::fromUtf8(c.shortName), sans(9, true), kInk);
+        s.text(box.left(), box.bottom() + 2, QString::fromUtf8(c.fullName), sans(7), kLabel);
     }
     s.text(210, 244, QStringLiteral("Valeurs dérivées"), sans(7), kSoft);
     s.painter().setPen(kRule);
@@ -276,34 +293,35 @@ QImage drawRecto()
     }
     s.text(health.left(), health.top() + 160, QStringLiteral("Cochez une case par point perdu."), sans(7), kSoft);
 
-    // Mutant power.
+    // Mutant power: the category line, then the name and the description in one plain area
+    // (the two markers stand too close for a line between them), framed by the section.
     s.section(QRect(12, 448, 400, 160));
     s.heading(12, 452, QStringLiteral("POUVOIR MUTANT"));
+    s.plainField(m("shpMutaName"));
+    s.plainField(m("shpMutaDescro"));
     s.field(m("shpMutaCateg"));
     s.labelLeftOf(m("shpMutaCateg"), QStringLiteral("Catégorie, signe, n°"));
-    s.field(m("shpMutaName"));
     s.labelLeftOf(m("shpMutaName"), QStringLiteral("Pouvoir"));
-    s.textArea(m("shpMutaDescro"), line10, line10);
 
     // Particular signs.
-    s.section(QRect(418, 448, 230, 160));
+    s.section(QRect(418, 448, 233, 160));
     s.heading(418, 452, QStringLiteral("SIGNES PARTICULIERS"));
-    s.textArea(m("shpParticulSign"), line10, line10);
+    s.plainField(m("shpParticulSign"));
 
-    // Languages.
-    s.section(QRect(12, 614, 118, 108));
+    // Languages: the degrees in one column of boxes, the third language's name beside the
+    // last one.
+    s.section(QRect(12, 614, 118, 109));
     s.heading(12, 618, QStringLiteral("LANGUES"));
     s.text(m("shpLangValue_0").left() - 7, 634, QStringLiteral("Degré"), sans(6), kSoft);
-    for (int i = 0; i < 3; ++i)
-        s.numberBox(m(("shpLangValue_" + std::to_string(i)).c_str()));
+    s.numberColumn({m("shpLangValue_0"), m("shpLangValue_1"), m("shpLangValue_2")});
     s.labelLeftOf(m("shpLangValue_0"), QStringLiteral("Anglais"));
     s.labelLeftOf(m("shpLangValue_1"), QStringLiteral("Espagnol"));
-    s.field(m("shpOtherLang"));
+    s.plainField(m("shpOtherLang"));
 
     // Contacts.
-    s.section(QRect(134, 614, 514, 108));
-    s.verticalHeading(QRect(136, 616, 16, 104), QStringLiteral("CONTACTS"));
-    s.textArea(m("shpContact"), line8, line8);
+    s.section(QRect(134, 614, 517, 109));
+    s.verticalHeading(QRect(136, 616, 16, 105), QStringLiteral("CONTACTS"));
+    s.plainField(m("shpContact"));
 
     // Notes and experience.
     s.section(QRect(12, 732, 430, 270));
@@ -311,16 +329,16 @@ QImage drawRecto()
     s.painter().setPen(kRule);
     for (int y = 776; y < 996; y += 20)
         s.painter().drawLine(22, y, 432, y);
-    s.section(QRect(450, 732, 198, 270));
+    s.section(QRect(450, 732, 201, 270));
     s.heading(450, 736, QStringLiteral("EXPÉRIENCE"));
     const char* xp[] = {"Points gagnés", "Points dépensés", "Points restants", "Solde mensuel", "Économies"};
     for (int i = 0; i < 5; ++i) {
         const int y = 766 + i * 44;
         s.text(460, y, QString::fromUtf8(xp[i]), sans(8));
-        s.field(QRect(460, y + 16, 178, 18));
+        s.field(QRect(462, y + 18, 177, 14));
     }
 
-    s.textIn(QRect(12, 1006, 636, 14), Qt::AlignCenter,
+    s.textIn(QRect(12, 1006, 639, 14), Qt::AlignCenter,
              QStringLiteral("Kessport · fiche de personnage · recto"), sans(6), kSoft);
     return img;
 }
@@ -331,13 +349,11 @@ QImage drawVerso()
     QImage img = blankPage(kVersoWidth, kVersoHeight);
     Sheet s(img);
     auto m = [](const char* name) { return marker(kVerso, name); };
-    const int pitch = skillPitch(img);
-    const int line10 = textLine(img, 10);
-    const int line9 = textLine(img, 9);
 
-    s.pageFrame(QRect(1, 1, kVersoWidth - 3, kVersoHeight - 3));
+    s.pageFrame(img.rect());
 
-    // Skills: three columns of levels and names.
+    // Skills: three columns of levels and names. The names of a column run up to the levels
+    // of the next one, so both share one plain area.
     s.textIn(QRect(12, 10, 630, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("COMPÉTENCES"), serif(16, true), kInk);
     s.textIn(QRect(200, 14, 444, 24), Qt::AlignRight | Qt::AlignVCenter,
              QStringLiteral("Niveau à gauche, compétence à droite"), sans(7), kSoft);
@@ -346,15 +362,9 @@ QImage drawVerso()
     for (int c = 0; c < 3; ++c) {
         const QRect values = m(("shpValues_" + std::to_string(c)).c_str());
         const QRect names = m(("shpNames_" + std::to_string(c)).c_str());
-        // Only the level's own part of the values box is shaded: the names of the column on
-        // its left may run up to it.
-        const QRect levelBox(values.right() - 22, values.top(), 23, values.height());
-        s.painter().fillRect(levelBox, kField);
-        s.painter().fillRect(names.adjusted(-4, 0, 0, 0), QColor(0xf8, 0xf9, 0xfb));
-        s.painter().setPen(kRule);
-        for (int y = names.top() + pitch - 2; y < names.bottom(); y += pitch)
-            s.painter().drawLine(levelBox.left(), y, names.right() - 2, y);
-        s.text(levelBox.left(), values.top() - 14, QStringLiteral("Niv."), sans(7, true), kInk);
+        s.plainField(values);
+        s.plainField(names);
+        s.text(values.right() - 22, values.top() - 14, QStringLiteral("Niv."), sans(7, true), kInk);
         s.text(names.left(), names.top() - 14, QStringLiteral("Compétence"), sans(7, true), kInk);
     }
     s.painter().setPen(kFieldLine);
@@ -362,7 +372,7 @@ QImage drawVerso()
 
     // Martial arts.
     s.verticalHeading(QRect(10, 529, 30, 114), QStringLiteral("ARTS MARTIAUX"));
-    s.textArea(m("shpMartialArt"), line10, line10);
+    s.framedField(m("shpMartialArt"));
 
     // Equipment.
     s.section(QRect(8, 656, 232, 282));
@@ -371,12 +381,12 @@ QImage drawVerso()
     for (int y = 700; y < 930; y += 19)
         s.painter().drawLine(16, y, 232, y);
     s.heading(246, 662, QStringLiteral("ÉQUIPEMENT DE SERVICE (ASSERMENTÉS)"));
-    s.textArea(m("shpMatos"), line9 + 50.0 / kTwips, line9);
+    s.framedField(m("shpMatos"));
 
     // Money and notes.
     s.section(QRect(8, 946, 232, 62));
     s.heading(8, 950, QStringLiteral("ARGENT"));
-    s.field(QRect(18, 980, 212, 18));
+    s.field(QRect(20, 982, 208, 14));
     s.section(QRect(246, 946, 402, 62));
     s.heading(246, 950, QStringLiteral("REMARQUES"));
     s.painter().setPen(kRule);
