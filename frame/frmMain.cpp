@@ -118,6 +118,12 @@ int boundedExtent(int wanted, int minimum, int maximum)
     return qMax(minimum, qMin(wanted, maximum));
 }
 
+// The smallest size a child window can take.
+QSize smallestSize(const QMdiSubWindow* w)
+{
+    return w->minimumSize().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize());
+}
+
 // Tiles the windows one under another (`rows`) or side by side, the current one first. A
 // window that can be resized takes its share of the area; one of fixed size keeps its size
 // and the next window starts after it, so that none overlaps another and the area scrolls to
@@ -140,7 +146,7 @@ void tile(QMdiArea* mdi, bool rows)
         QMdiSubWindow* w = windows.at(i);
         if (w->isMaximized())
             w->showNormal();
-        const QSize minimum = w->minimumSize().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize());
+        const QSize minimum = smallestSize(w);
         const QSize maximum = w->maximumSize();
         const int share = extent * (i + 1) / n - extent * i / n;
         QRect r;
@@ -318,7 +324,7 @@ void frmMain::mnuWindowCascade_Click()
     for (QMdiSubWindow* w : windows) {
         if (w->isMaximized())
             w->showNormal();
-        const QSize minimum = w->minimumSize().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize());
+        const QSize minimum = smallestSize(w);
         const QSize size(boundedExtent(qMin(w->width(), area.right() + 1 - corner.x()), minimum.width(),
                                        w->maximumWidth()),
                          boundedExtent(qMin(w->height(), area.bottom() + 1 - corner.y()), minimum.height(),
