@@ -4,6 +4,7 @@
 #include "editor/frmPersonnage.h"
 
 #include "frame/Globals.h"
+#include "controls/BoxNumbers.h"
 #include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 
@@ -15,20 +16,6 @@
 #include <cmath>
 
 namespace {
-
-double boxValue(const QLineEdit* box)
-{
-    return fncLeadingNumber(box->text());
-}
-
-// A computed value written back as plain decimal text ("13", "0"). Only a number typed into
-// the box of points left can carry a fraction; it is kept as it is.
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return fncIntText(static_cast<long long>(value));
-    return QString::number(value, 'g', 15);
-}
 
 // A contact value as a level of the cost table. The value boxes accept typing, so a box may
 // hold anything; a value is rounded (halves to the even neighbour) and kept within 0..3, so
@@ -63,7 +50,7 @@ void openContactDialog(frmPersonnage* editor, const QString& caption, const QStr
 
 void frmPersonnage::cmdContactNew_Click()
 {
-    if (boxValue(txtContactRest) == 0) {
+    if (fncBoxValue(txtContactRest) == 0) {
         txtAllDescro->SetText(QStringLiteral("!!! Plus de points de contact disponible !!!"));
         return;
     }
@@ -99,7 +86,7 @@ void frmPersonnage::cmdContactDel_Click()
     for (int16_t* value : {&contact->iInfo, &contact->iReact}) {
         int16_t level = contactLevel(*value);
         while (level > 0) {
-            txtContactRest->setText(numberText(boxValue(txtContactRest) + levelCost(level)));
+            prcSetBoxValue(txtContactRest, fncBoxValue(txtContactRest) + levelCost(level));
             --level;
             *value = level;
         }
@@ -133,15 +120,15 @@ void frmPersonnage::cmdContactModif_Click(int Index)
         return;
     }
     QLineEdit* box = txtContact[miCurrContactValue == 1 ? 1 : 0];
-    const int16_t v = contactLevel(boxValue(box));
-    const double r = boxValue(txtContactRest);
+    const int16_t v = contactLevel(fncBoxValue(box));
+    const double r = fncBoxValue(txtContactRest);
     if (Index == 0) {
         if (v > 0) {
-            txtContactRest->setText(numberText(r + levelCost(v)));
+            prcSetBoxValue(txtContactRest, r + levelCost(v));
             box->setText(fncIntText(v - 1));
         }
     } else if (v < 3 && r >= levelCost(v + 1)) {
-        txtContactRest->setText(numberText(r - levelCost(v + 1)));
+        prcSetBoxValue(txtContactRest, r - levelCost(v + 1));
         box->setText(fncIntText(v + 1));
     }
 }
@@ -152,9 +139,9 @@ void frmPersonnage::cmdContactModif_LostFocus(int /*Index*/)
         return;
     const auto& contact = mcolContact.Item(miCurrContact);
     if (optContact[0]->isChecked())
-        contact->iInfo = contactLevel(boxValue(txtContact[0]));
+        contact->iInfo = contactLevel(fncBoxValue(txtContact[0]));
     else if (optContact[1]->isChecked())
-        contact->iReact = contactLevel(boxValue(txtContact[1]));
+        contact->iReact = contactLevel(fncBoxValue(txtContact[1]));
 }
 
 void frmPersonnage::lstContact_Click()

@@ -1,27 +1,12 @@
 // Languages and their degrees.
 #include "editor/frmPersonnage.h"
 
-#include "refdata/Conversions.h"
+#include "controls/BoxNumbers.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cmath>
 
 namespace {
-
-double boxValue(const QLineEdit* box)
-{
-    return fncLeadingNumber(box->text());
-}
-
-// A computed value written back as plain decimal text ("4", "0"). Only a number typed into a
-// box can carry a fraction; it is kept as it is.
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return fncIntText(static_cast<long long>(value));
-    return QString::number(value, 'g', 15);
-}
 
 struct Degree {
     const char16_t* heading;
@@ -56,16 +41,16 @@ void frmPersonnage::cmdLangModif_Click(int Index)
 {
     if (miCurrLang >= 0 && miCurrLang < int(txtLang.size())) {
         QLineEdit* degree = txtLang[miCurrLang];
-        const double d = boxValue(degree);
-        const double r = boxValue(txtLangRest);
+        const double d = fncBoxValue(degree);
+        const double r = fncBoxValue(txtLangRest);
         if (Index == 0) {
             if (d > 0) {
-                degree->setText(numberText(d - 1));
-                txtLangRest->setText(numberText(r + 1));
+                prcSetBoxValue(degree, d - 1);
+                prcSetBoxValue(txtLangRest, r + 1);
             }
         } else if (d < 5 && r > 0) {
-            degree->setText(numberText(d + 1));
-            txtLangRest->setText(numberText(r - 1));
+            prcSetBoxValue(degree, d + 1);
+            prcSetBoxValue(txtLangRest, r - 1);
         }
     }
     prcLangDegréDescro();
@@ -86,7 +71,7 @@ void frmPersonnage::prcLangDegréDescro()
 {
     if (miCurrLang < 0 || miCurrLang >= int(txtLang.size()))
         return;
-    const double d = boxValue(txtLang[miCurrLang]);
+    const double d = fncBoxValue(txtLang[miCurrLang]);
     for (int k = 0; k < 6; ++k) {
         if (d == k) {
             txtAllDescro->SetText(QString::fromUtf16(kDegrees[k].heading) + QStringLiteral("\r\n")

@@ -6,6 +6,7 @@
 // in the editor's copies (bSelected), never in the reference records.
 #include "editor/frmPersonnage.h"
 
+#include "controls/BoxNumbers.h"
 #include "frame/Globals.h"
 #include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
@@ -20,14 +21,9 @@ namespace {
 const QString kOffensive = QStringLiteral("Offensif");
 const QString kDefensive = QStringLiteral("Défensif");
 
-long long boxValue(const QLineEdit* box)
+double rowPoints(const ListItem* row)
 {
-    return static_cast<long long>(fncLeadingNumber(box->text()));
-}
-
-long long rowPoints(const ListItem* row)
-{
-    return static_cast<long long>(fncLeadingNumber(row->SubItem(2)));
+    return fncLeadingNumber(row->SubItem(2));
 }
 
 // The art of a row of lvwMartialArt in `arts`, or nullptr when the row names no art there.
@@ -150,8 +146,8 @@ void frmPersonnage::cmdMartialArtModif_Click(int Index)
         txtAllDescro->SetText(QStringLiteral("!!! Pas d'art martial sélectionné !!!"));
         return;
     }
-    const long long points = rowPoints(selected);
-    const long long listed = lvwMartialTechnic->Count();
+    const double points = rowPoints(selected);
+    const int listed = lvwMartialTechnic->Count();
 
     if (Index == 0) {
         if (points <= 0)
@@ -162,18 +158,18 @@ void frmPersonnage::cmdMartialArtModif_Click(int Index)
             return;
         // The point given back held a technique slot.
         if (points <= listed) {
-            const long long openSlots = boxValue(txtMartialTechnicRest);
+            const double openSlots = fncBoxValue(txtMartialTechnicRest);
             if (openSlots <= 0) {
                 txtAllDescro->SetText(
                     QStringLiteral("!!! Retirer d'abord une technique martial pour libérer un point !!!"));
                 return;
             }
-            txtMartialTechnicRest->setText(fncIntText(openSlots - 1));
+            prcSetBoxValue(txtMartialTechnicRest, openSlots - 1);
         }
-        txtMartialArtRest->setText(fncIntText(boxValue(txtMartialArtRest) + 1));
-        selected->SetSubItem(2, fncIntText(points - 1));
+        prcSetBoxValue(txtMartialArtRest, fncBoxValue(txtMartialArtRest) + 1);
+        selected->SetSubItem(2, fncNumberText(points - 1));
     } else {
-        if (boxValue(txtMartialArtRest) <= 0)
+        if (fncBoxValue(txtMartialArtRest) <= 0)
             return;
         ListItem* row = selected;
         int16_t delta = 1;
@@ -181,9 +177,9 @@ void frmPersonnage::cmdMartialArtModif_Click(int Index)
             return;
         // The new point opens a technique slot while the side has techniques left.
         if (points < listed)
-            txtMartialTechnicRest->setText(fncIntText(boxValue(txtMartialTechnicRest) + 1));
-        txtMartialArtRest->setText(fncIntText(boxValue(txtMartialArtRest) - 1));
-        selected->SetSubItem(2, fncIntText(points + 1));
+            prcSetBoxValue(txtMartialTechnicRest, fncBoxValue(txtMartialTechnicRest) + 1);
+        prcSetBoxValue(txtMartialArtRest, fncBoxValue(txtMartialArtRest) - 1);
+        selected->SetSubItem(2, fncNumberText(points + 1));
     }
 }
 
@@ -205,7 +201,7 @@ void frmPersonnage::lvwMartialArt_ItemClick(ListItem* Item)
 
     const QString side = row->SubItem(1);
     const QString type = side == kOffensive ? QStringLiteral("o") : side == kDefensive ? QStringLiteral("d") : QString();
-    long long ticked = 0;
+    int ticked = 0;
     const colMartialTechnicPtr technics = art->colMartialTechnic();
     for (int i = 1; i <= technics->Count(); ++i) {
         const auto& technic = technics->Item(i);
@@ -220,8 +216,8 @@ void frmPersonnage::lvwMartialArt_ItemClick(ListItem* Item)
         }
     }
 
-    const long long openSlots = std::min<long long>(rowPoints(row), lvwMartialTechnic->Count());
-    txtMartialTechnicRest->setText(fncIntText(openSlots - ticked));
+    const double openSlots = std::min<double>(rowPoints(row), lvwMartialTechnic->Count());
+    prcSetBoxValue(txtMartialTechnicRest, openSlots - ticked);
     txtAllDescro->SetText(art->sDescro);
 }
 
@@ -232,16 +228,16 @@ void frmPersonnage::lvwMartialTechnic_ItemCheck(ListItem* Item)
     Item->Select();
     lvwMartialTechnic_ItemClick(Item);
 
-    const long long openSlots = boxValue(txtMartialTechnicRest);
+    const double openSlots = fncBoxValue(txtMartialTechnicRest);
     if (Item->Checked()) {
         if (openSlots <= 0) {
             // No slot left: the tick is undone at once.
             Item->SetChecked(false);
             return;
         }
-        txtMartialTechnicRest->setText(fncIntText(openSlots - 1));
+        prcSetBoxValue(txtMartialTechnicRest, openSlots - 1);
     } else {
-        txtMartialTechnicRest->setText(fncIntText(openSlots + 1));
+        prcSetBoxValue(txtMartialTechnicRest, openSlots + 1);
     }
 
     const auto art = artOfRow(mcolMartialArt, lvwMartialArt->SelectedItem());

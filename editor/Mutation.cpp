@@ -5,6 +5,7 @@
 // cmbMutaName hidden with the drawn name selected).
 #include "editor/frmPersonnage.h"
 
+#include "controls/BoxNumbers.h"
 #include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
@@ -31,11 +32,6 @@ std::function<double()>& clockSource()
 {
     static std::function<double()> source;
     return source;
-}
-
-long long skillPoints(const QLineEdit* box)
-{
-    return static_cast<long long>(fncLeadingNumber(box->text()));
 }
 
 QString categoryText(const QString& category)
@@ -95,7 +91,7 @@ void frmPersonnage::chkMuta_Click()
         return;
     }
 
-    const long long points = skillPoints(txtSkillRest);
+    const double points = fncBoxValue(txtSkillRest);
     if (chkMuta->isChecked()) {
         // 2. Not enough points: the tick is undone.
         if (points < kPowerPrice) {
@@ -106,7 +102,7 @@ void frmPersonnage::chkMuta_Click()
             return;
         }
         // 3. The power is taken.
-        txtSkillRest->setText(fncIntText(points - kPowerPrice));
+        prcSetBoxValue(txtSkillRest, points - kPowerPrice);
         MsgBox(QStringLiteral(" ") + fncIntText(kPowerPrice) + QStringLiteral(" points de compétence retirés."),
                MsgIcon::Information);
         cmdMutaRandomChoice->setEnabled(true);
@@ -125,7 +121,7 @@ void frmPersonnage::chkMuta_Click()
     cmbMutaName->setEnabled(false);
     cmbMutaSign->setEnabled(false);
     txtAllDescro->setEnabled(false);
-    txtSkillRest->setText(fncIntText(skillPoints(txtSkillRest) + kPowerPrice));
+    prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) + kPowerPrice);
     MsgBox(QStringLiteral(" ") + fncIntText(kPowerPrice) + QStringLiteral(" points de compétence ajoutés."),
            MsgIcon::Information);
     SSTabPerso->SetTab(kSkillTab);
@@ -199,7 +195,7 @@ void frmPersonnage::cmdMutaRandomChoice_Click()
     txtAllDescro->show();
 
     // 5.
-    txtSkillRest->setText(fncIntText(skillPoints(txtSkillRest) + kDrawRefund));
+    prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) + kDrawRefund);
     MsgBox(QStringLiteral(" La mutation tirée sera tenue secrète jusqu'à la validation du personnage.")
                + QStringLiteral("\r\n") + fncIntText(kDrawRefund) + QStringLiteral(" points de compétence ajoutés."),
            MsgIcon::Information);

@@ -1,6 +1,7 @@
 // The profile and the skill list built from it.
 #include "editor/frmPersonnage.h"
 
+#include "controls/BoxNumbers.h"
 #include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
@@ -17,16 +18,6 @@ constexpr int kMartialArtsKey = 58;
 const QString kTooFewPoints =
     QStringLiteral("Pas assez de points de compétences pour toutes les compétences du profil!");
 
-double boxValue(const QLineEdit* box)
-{
-    return fncLeadingNumber(box->text());
-}
-
-QString numberText(double value)
-{
-    return value == double(qint64(value)) ? fncIntText(qint64(value)) : QString::number(value);
-}
-
 } // namespace
 
 void frmPersonnage::cmbProfil_Click()
@@ -38,9 +29,9 @@ void frmPersonnage::cmbProfil_Click()
     // 2. Budget: 80, 100 without a mutant power, 85 after a power was drawn.
     txtSkillRest->setText(QStringLiteral("80"));
     if (!chkMuta->isChecked())
-        txtSkillRest->setText(numberText(boxValue(txtSkillRest) + 20));
+        prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) + 20);
     if (!chkMuta->isEnabled())
-        txtSkillRest->setText(numberText(boxValue(txtSkillRest) + 5));
+        prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) + 5);
 
     // 3.
     SSTabPerso->SetTabEnabled(4, false);
@@ -122,11 +113,11 @@ void frmPersonnage::cmbProfil_Click()
             ListItem* row = nullptr;
             if (occurrences > 0) {
                 const int cost = skill->iStart < 1 ? 1 - skill->iStart : 0;
-                if (boxValue(txtSkillRest) < cost) {
+                if (fncBoxValue(txtSkillRest) < cost) {
                     MsgBox(kTooFewPoints, MsgIcon::Critical);
                     return;
                 }
-                txtSkillRest->setText(numberText(boxValue(txtSkillRest) - cost));
+                prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) - cost);
                 row = lvwSkillGen->Add();
                 row->SetText(skill->sName);
                 row->SetSubItem(1, QStringLiteral("1"));
@@ -137,11 +128,11 @@ void frmPersonnage::cmbProfil_Click()
                     // The martial arts cost ten points and give ten martial-art points.
                     SSTabPerso->SetTabEnabled(4, true);
                     txtMartialArtRest->setText(QStringLiteral("10"));
-                    if (boxValue(txtSkillRest) < 9) {
+                    if (fncBoxValue(txtSkillRest) < 9) {
                         MsgBox(kTooFewPoints, MsgIcon::Critical);
                         return;
                     }
-                    txtSkillRest->setText(numberText(boxValue(txtSkillRest) - 9));
+                    prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) - 9);
                     row->SetSubItem(1, QStringLiteral("10"));
                     row->SetSubItem(3, QStringLiteral("10"));
                 }

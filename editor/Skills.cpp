@@ -1,6 +1,7 @@
 // Skill levels and the skills the player names.
 #include "editor/frmPersonnage.h"
 
+#include "controls/BoxNumbers.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 
@@ -37,16 +38,6 @@ LevelBounds boundsOf(const ListItem* row, const clsSkill* skill)
     return {skill->iStart, 4};
 }
 
-double boxValue(const QLineEdit* box)
-{
-    return fncLeadingNumber(box->text());
-}
-
-QString numberText(double value)
-{
-    return value == double(qint64(value)) ? fncIntText(qint64(value)) : QString::number(value);
-}
-
 bool isNameable(const QString& keyText)
 {
     return keyText == QLatin1String("56") || keyText == QLatin1String("59") || keyText == QLatin1String("57")
@@ -70,26 +61,26 @@ void frmPersonnage::cmdSkillGenModif_Click(int Index)
     if (Index == 0) {
         if (level > bounds.lowest) {
             if (martialArts) {
-                const double left = boxValue(txtMartialArtRest);
+                const double left = fncBoxValue(txtMartialArtRest);
                 if (left == 0) {
                     txtAllDescro->SetText(QStringLiteral("!!! Plus de point restant en arts martiaux à retirer !!!"));
                     return;
                 }
-                txtMartialArtRest->setText(numberText(left - 1));
+                prcSetBoxValue(txtMartialArtRest, left - 1);
             }
-            txtSkillRest->setText(numberText(boxValue(txtSkillRest) + 1));
+            prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) + 1);
             level -= 1;
-            row->SetSubItem(1, numberText(level));
+            row->SetSubItem(1, fncNumberText(level));
             if (level == bounds.lowest)
                 row->SetSubItemForeColor(1, kRed);
         }
-    } else if (level < bounds.highest && boxValue(txtSkillRest) > 0) {
-        txtSkillRest->setText(numberText(boxValue(txtSkillRest) - 1));
+    } else if (level < bounds.highest && fncBoxValue(txtSkillRest) > 0) {
+        prcSetBoxValue(txtSkillRest, fncBoxValue(txtSkillRest) - 1);
         level += 1;
-        row->SetSubItem(1, numberText(level));
+        row->SetSubItem(1, fncNumberText(level));
         row->SetSubItemForeColor(1, kGreen);
         if (martialArts)
-            txtMartialArtRest->setText(numberText(boxValue(txtMartialArtRest) + 1));
+            prcSetBoxValue(txtMartialArtRest, fncBoxValue(txtMartialArtRest) + 1);
     }
 
     if (martialArts)

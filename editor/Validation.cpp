@@ -3,6 +3,7 @@
 // the character invalid, secondary ones (pale yellow) only incomplete.
 #include "editor/frmPersonnage.h"
 
+#include "controls/BoxNumbers.h"
 #include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
@@ -17,11 +18,6 @@ const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 const QColor kRed(0xFF, 0x00, 0x00);
 
 constexpr int kMartialArtsTab = 4;
-
-double boxValue(const QLineEdit* box)
-{
-    return fncLeadingNumber(box->text());
-}
 
 bool isNameableKey(const QString& key)
 {
@@ -48,13 +44,13 @@ bool frmPersonnage::fncPersoValid()
     check(txtPerso, txtPerso->text().isEmpty(), kPaleRed, essential, SysColor::WindowBackground());
 
     // 3. Age from 25 to 40; an age outside is corrected in place.
-    const double age = boxValue(txtAge);
+    const double age = fncBoxValue(txtAge);
     const bool badAge = age < 25 || age > 40;
     check(txtAge, badAge, kPaleYellow, secondary, SysColor::WindowBackground());
     if (badAge) {
-        if (boxValue(txtAge) < 25)
+        if (fncBoxValue(txtAge) < 25)
             txtAge->setText(QStringLiteral("25"));
-        if (boxValue(txtAge) > 40)
+        if (fncBoxValue(txtAge) > 40)
             txtAge->setText(QStringLiteral("40"));
     }
 
@@ -62,17 +58,17 @@ bool frmPersonnage::fncPersoValid()
     check(cmbDistrict, cmbDistrict->currentText().isEmpty(), kPaleYellow, secondary, SysColor::WindowBackground());
 
     // 5. Languages.
-    check(txtLangRest, boxValue(txtLangRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
+    check(txtLangRest, fncBoxValue(txtLangRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
 
     // 6. A third language spoken must have a name of its own.
     const QString otherName = txtOtherLang->text();
-    check(txtOtherLang, boxValue(txtLang[2]) > 0 && (otherName == QLatin1String("Autre") || otherName.isEmpty()),
+    check(txtOtherLang, fncBoxValue(txtLang[2]) > 0 && (otherName == QLatin1String("Autre") || otherName.isEmpty()),
           kPaleRed, essential, SysColor::WindowBackground());
 
     // 7-9. Budgets left.
-    check(txtCaractRest, boxValue(txtCaractRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
-    check(txtContactRest, boxValue(txtContactRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
-    check(txtSkillRest, boxValue(txtSkillRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
+    check(txtCaractRest, fncBoxValue(txtCaractRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
+    check(txtContactRest, fncBoxValue(txtContactRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
+    check(txtSkillRest, fncBoxValue(txtSkillRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
 
     // 10. A nameable skill raised above its start must carry a name of the player's own.
     for (ListItem* row : lvwSkillGen->Items()) {
@@ -93,10 +89,10 @@ bool frmPersonnage::fncPersoValid()
 
     // 11-12. Martial arts, while the character has them.
     if (SSTabPerso->TabEnabled(kMartialArtsTab)) {
-        check(txtMartialArtRest, boxValue(txtMartialArtRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
+        check(txtMartialArtRest, fncBoxValue(txtMartialArtRest) > 0, kPaleYellow, secondary, SysColor::ButtonFace());
         for (ListItem* row : lvwMartialArt->Items()) {
             lvwMartialArt_ItemClick(row);
-            const bool techniquesLeft = boxValue(txtMartialTechnicRest) > 0;
+            const bool techniquesLeft = fncBoxValue(txtMartialTechnicRest) > 0;
             check(txtMartialTechnicRest, techniquesLeft, kPaleYellow, secondary, SysColor::ButtonFace());
             if (techniquesLeft)
                 break;

@@ -5,6 +5,7 @@
 #include "frame/RtfReader.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
+#include "refdata/Conversions.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,7 @@ QString decodePlainText(const QByteArray& data)
     const QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252.decode(data);
+    return fncDecode1252(data);
 }
 } // namespace
 

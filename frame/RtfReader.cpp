@@ -1,22 +1,24 @@
 #include "frame/RtfReader.h"
 
+#include "refdata/Conversions.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
-#include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <array>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxColours = 1024;
-constexpr long kParamLimit = 1000000000L;
+// A control word's number stops growing here: far above any value the reader uses, and ten
+// times below the 32-bit limit, so that no step of its reading can overflow.
+constexpr int kParamLimit = 1000000000;
 
 // Control words the reader acts on.
 enum class Word {
@@ -86,23 +88,6 @@ const QHash<QByteArray, WordInfo>& words()
               "nonshppict", "shpinst", "template", "docvar", "userprops", "pgdsctbl", "xe", "tc",
               "txe"})
             t.insert(d, {Word::Skip});
-        return t;
-    }();
-    return table;
-}
-
-// Windows-1252 decoding of one byte; bytes without a character give U+FFFD.
-const std::array<char16_t, 256>& cp1252()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        QStringDecoder decoder("windows-1252");
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString s = decoder.decode(QByteArrayView(&byte, 1));
-            t[b] = (s.size() == 1 && decoder.isValid()) ? s.at(0).unicode() : u'\uFFFD';
-            decoder.resetState();
-        }
         return t;
     }();
     return table;
@@ -211,7 +196,7 @@ private:
             --m_skipChars;
             return;
         }
-        text(cp1252()[b]);
+        text(fnc1252Char(b));
     }
 
     void control()
@@ -231,7 +216,7 @@ private:
             ++m_p;
         }
         bool hasParam = false;
-        long param = 0;
+        int param = 0;
         if (m_p < m_end && (isDigit(*m_p) || (*m_p == '-' && m_p + 1 < m_end && isDigit(m_p[1])))) {
             bool negative = false;
             if (*m_p == '-') {
@@ -239,19 +224,17 @@ private:
                 ++m_p;
             }
             while (m_p < m_end && isDigit(*m_p)) {
-                if (param < kParamLimit)
-                    param = param * 10 + (*m_p - '0');
+                const int digit = *m_p - '0';
+                param = param > (kParamLimit - digit) / 10 ? kParamLimit : param * 10 + digit;
                 ++m_p;
             }
-            if (param > kParamLimit)
-                param = kParamLimit;
             if (negative)
                 param = -param;
             hasParam = true;
         }
         if (m_p < m_end && *m_p == ' ')
             ++m_p;
-        controlWord(word, hasParam, int(param));
+        controlWord(word, hasParam, param);
     }
 
     void symbol(char c)
@@ -323,8 +306,8 @@ private:
             }
             break;
         case Word::Bin: {
-            const long n = hasParam ? qMax(0, param) : 0;
-            m_p += qMin<long>(n, m_end - m_p);
+            const qsizetype n = hasParam ? qMax(0, param) : 0;
+            m_p += qMin<qsizetype>(n, m_end - m_p);
             break;
         }
         case Word::ColourTable:

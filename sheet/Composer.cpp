@@ -192,9 +192,9 @@ void frmPersonnage::cmdPrintPreview_Click()
         if (fncLeadingNumber(row->SubItem(2)) <= 0)
             continue;
         arts += row->Text() + QStringLiteral(" :") + row->SubItem(1) + QStringLiteral("\r\n");
-        const int position = int(fncLeadingNumber(row->SubItem(3)));
+        const double position = fncLeadingNumber(row->SubItem(3));
         if (position >= 1 && position <= mcolMartialArt.Count()) {
-            for (const auto& technic : *mcolMartialArt.Item(position)->colMartialTechnic()) {
+            for (const auto& technic : *mcolMartialArt.Item(int(position))->colMartialTechnic()) {
                 if (technic->bSelected)
                     arts += technic->sName + QStringLiteral(" / ");
             }

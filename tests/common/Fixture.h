@@ -1,17 +1,30 @@
 #pragma once
 // Writes small reference-table fixtures into a temporary folder.
 
+#include "refdata/Conversions.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QString>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
+// The Windows-1252 bytes of a text, by the program's own table read backwards; a character
+// the code page lacks becomes "?".
 inline QByteArray toCp1252(const QString& text)
 {
-    QStringEncoder encoder("windows-1252");
-    return encoder.encode(text);
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> table;
+        for (int b = 0; b < 256; ++b)
+            table.insert(fnc1252Char(static_cast<unsigned char>(b)), static_cast<char>(b));
+        return table;
+    }();
+    QByteArray encoded;
+    encoded.reserve(text.size());
+    for (const QChar c : text)
+        encoded.append(bytes.value(c.unicode(), '?'));
+    return encoded;
 }
 
 // Writes `content` (already in its final bytes) as `name` in `dir`.

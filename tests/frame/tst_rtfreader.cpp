@@ -39,6 +39,7 @@ private slots:
     void damaged();
     void characterFormats();
     void fontSizeAndColour();
+    void parametersPast32BitsAreCapped();
     void paragraphAlignment();
     void deepNestingKeepsOuterFormat();
     void randomBytesNeverHang();
@@ -81,6 +82,10 @@ void tst_RtfReader::text_data()
     QTest::newRow("cp1252 hex") << QByteArray("{\\rtf1 h\\'e9ros \\'80 \\'92}")
                                 << QStringLiteral("h\u00e9ros \u20ac \u2019");
     QTest::newRow("raw 8-bit bytes") << QByteArray("{\\rtf1 caf\xe9}") << QStringLiteral("caf\u00e9");
+    QTest::newRow("cp1252 ends of the table") << QByteArray("{\\rtf1 \\'9f\\'a0\\'ff\x9f}")
+                                              << QStringLiteral("\u0178\u00a0\u00ff\u0178");
+    QTest::newRow("cp1252 unassigned bytes keep their number")
+        << QByteArray("{\\rtf1 \\'81\\'8d\\'8f\\'90\\'9d}") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
     QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233?}") << QStringLiteral("\u00e9t\u00e9");
     QTest::newRow("unicode with hex fallback") << QByteArray("{\\rtf1 l\\u8217\\'92ami}")
                                                << QStringLiteral("l\u2019ami");
@@ -191,6 +196,19 @@ void tst_RtfReader::fontSizeAndColour()
     // A colour index past the table and a size of 0 fall back to the document's own.
     QVERIFY(!formatAt(doc, 3).hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!formatAt(doc, 4).hasProperty(QTextFormat::FontPointSize));
+}
+
+// A control word's number is capped, never wrapped: 4294967296 + n read in 32 bits would be n.
+void tst_RtfReader::parametersPast32BitsAreCapped()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
+                    "{\\fs4294967336 a}{\\cf4294967297 b}\\u4294967337?c\\fi-4294967296 d}",
+                    doc);
+    QCOMPARE(doc.toRawText(), QStringLiteral("ab\ufffdcd"));
+    QCOMPARE(formatAt(doc, 0).fontPointSize(), 1638.0);   // the largest size, not 20 pt
+    QVERIFY(!formatAt(doc, 1).hasProperty(QTextFormat::ForegroundBrush));   // no colour 1
+    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -2112.0);   // -31680 twips, not 0
 }
 
 void tst_RtfReader::paragraphAlignment()

@@ -60,10 +60,41 @@ private slots:
         QCOMPARE(strict, std::optional<double>(2.5));
     }
 
-    void hugeLeadingNumberIsInfinite()
+    // Numbers beyond what a double holds: the value stays finite, the largest double of its
+    // sign for a huge number, 0 for a tiny one; words are not numbers.
+    void leadingNumberBeyondTheDoubleRange_data()
     {
-        QVERIFY(std::isinf(fncLeadingNumber("1e400")));
-        QCOMPARE(fncRoundToInt16(fncLeadingNumber("1e400")), std::optional<int16_t>());
+        const double largest = std::numeric_limits<double>::max();
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("huge exponent") << "1e400" << largest;
+        QTest::newRow("huge negative") << "-1e400" << -largest;
+        QTest::newRow("just past the largest") << "1.8e308" << largest;
+        QTest::newRow("the largest itself") << "1.7976931348623157e308" << largest;
+        QTest::newRow("four hundred nines") << QString(400, u'9') << largest;
+        QTest::newRow("exponent of twenty digits") << "1e99999999999999999999" << largest;
+        QTest::newRow("tiny exponent") << "1e-400" << 0.0;
+        QTest::newRow("tiny negative") << "-1e-400" << 0.0;
+        QTest::newRow("below the smallest") << "2e-324" << 0.0;
+        QTest::newRow("the smallest") << "5e-324" << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("tiny exponent of twenty digits") << "7e-99999999999999999999" << 0.0;
+        QTest::newRow("four hundred zeros after the point") << "0." + QString(400, u'0') + "1" << 0.0;
+        QTest::newRow("long digits brought back by the exponent") << "0." + QString(399, u'0') + "1e400" << 1.0;
+        QTest::newRow("long zeros brought back by the exponent") << "1" + QString(1000, u'0') + "e-1000" << 1.0;
+        QTest::newRow("blanks inside a huge number") << "9 9 9e 4 0 0" << largest;
+        QTest::newRow("inf is a word") << "inf" << 0.0;
+        QTest::newRow("infinity is a word") << "-infinity" << 0.0;
+        QTest::newRow("nan is a word") << "nan" << 0.0;
+    }
+    void leadingNumberBeyondTheDoubleRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        const double value = fncLeadingNumber(text);
+        QVERIFY(std::isfinite(value));
+        QCOMPARE(value, expected);
+        if (std::fabs(expected) > 32767)
+            QCOMPARE(fncRoundToInt16(value), std::optional<int16_t>());
     }
 
     void roundToInt16_data()
@@ -227,6 +258,86 @@ private slots:
         QCOMPARE(fncDecode1252(QByteArray("Assermenté")), QString("AssermentÃ©"));
         QCOMPARE(fncDecode1252(QByteArray("Asserment\xE9")), QString("Assermenté"));
         QCOMPARE(fncDecode1252(QByteArray("\x80\x92\x9C\xAB\xBB")), QString::fromUtf8("€’œ«»"));
+    }
+
+    // Every byte: the code page's own table from 0x80 to 0x9F, where the five unassigned bytes
+    // keep their number; Latin-1 everywhere else.
+    void decode1252EveryByte()
+    {
+        const char16_t high[32] = {u'€', 0x81,  u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š',
+                                   u'‹', u'Œ', 0x8D,  u'Ž', 0x8F,  0x90,  u'‘', u'’', u'“', u'”', u'•',
+                                   u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0x9D,  u'ž', u'Ÿ'};
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = fncDecode1252(all);
+        QCOMPARE(text.size(), 256);
+        for (int b = 0; b < 256; ++b) {
+            const char16_t expected = b >= 0x80 && b <= 0x9F ? high[b - 0x80] : char16_t(b);
+            QVERIFY2(text.at(b).unicode() == expected, qPrintable(QString::number(b, 16)));
+            QCOMPARE(fnc1252Char(static_cast<unsigned char>(b)), expected);
+        }
+        QCOMPARE(fncDecode1252(QByteArray()), QString());
+    }
+
+    // Computed numbers are written as plain decimal text: every digit of a whole number, the
+    // fewest decimals of a fraction, never an exponent, never a wrapped figure.
+    void numberText_data()
+    {
+        const double largest = std::numeric_limits<double>::max();
+        const double infinity = std::numeric_limits<double>::infinity();
+        const QString digits300 = QStringLiteral("1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160");
+        const QString digitsLargest = QStringLiteral("179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("whole") << 11.0 << "11";
+        QTest::newRow("negative") << -1.0 << "-1";
+        QTest::newRow("half") << 2.5 << "2.5";
+        QTest::newRow("negative half") << -0.5 << "-0.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum with a binary tail") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("past 2^53") << 9007199254740993.0 << "9007199254740992";
+        QTest::newRow("9.3e18") << 9.3e18 << "9300000000000000000";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "9223372036854775808";
+        QTest::newRow("-2^64") << -18446744073709551616.0 << "-18446744073709551616";
+        QTest::newRow("1e300") << 1e300 << digits300;
+        QTest::newRow("-1e300") << -1e300 << "-" + digits300;
+        QTest::newRow("largest") << largest << digitsLargest;
+        QTest::newRow("infinity") << infinity << digitsLargest;
+        QTest::newRow("-infinity") << -infinity << "-" + digitsLargest;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "0";
+        QTest::newRow("1e-300") << 1e-300 << "0." + QString(299, u'0') + "1";
+        QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << "0." + QString(323, u'0') + "5";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(fncNumberText(value), expected);
+    }
+
+    // What is written reads back as the very same value.
+    void numberTextReadsBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("third") << 1.0 / 3.0;
+        QTest::newRow("negative seventh") << -1.0 / 7.0;
+        QTest::newRow("next after one") << std::nextafter(1.0, 2.0);
+        QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+        QTest::newRow("below normal") << -1e-310;
+        QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("1e300 minus one") << 1e300 - 1;
+        QTest::newRow("large fraction") << 123456789.125;
+    }
+    void numberTextReadsBack()
+    {
+        QFETCH(double, value);
+        const QString text = fncNumberText(value);
+        QVERIFY2(!text.contains(u'e') && !text.contains(u' '), qPrintable(text));
+        QCOMPARE(fncLeadingNumber(text), value);
     }
 };
 

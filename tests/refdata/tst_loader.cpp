@@ -532,12 +532,13 @@ private slots:
     {
         auto t = baseTables();
         writeTables(dir(), t);
-        // "Assermenté" with é as the single byte E9, and the 1252-only letters € and œ.
-        writeBytes(dir(), "profil.txt", QByteArray("h\r\nAsserment\xE9;0;C\x9Cur \x80;\r\n"));
+        // "Assermenté" with é as the single byte E9, the 1252-only letters € and œ, an
+        // unassigned byte (kept as its own number) and the last byte.
+        writeBytes(dir(), "profil.txt", QByteArray("h\r\nAsserment\xE9;0;C\x9Cur \x80 \x81\xFF;\r\n"));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(giProfilAsserm, int16_t(1));
-        QCOMPARE(gcolProfil.Item(1)->sDescro, QString::fromUtf8("Cœur €"));
+        QCOMPARE(gcolProfil.Item(1)->sDescro, QString::fromUtf8("Cœur € \u0081ÿ"));
     }
 
     void utf8SwornProfileIsNotRecognised()
