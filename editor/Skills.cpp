@@ -1,6 +1,8 @@
 // Skill levels and the skills the player names.
 #include "editor/frmPersonnage.h"
 
+#include "controls/Characters.h"
+
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 
@@ -122,6 +124,5 @@ void frmPersonnage::lvwSkillGen_BeforeLabelEdit(bool& Cancel)
 
 void frmPersonnage::lvwSkillGen_AfterLabelEdit(bool& /*Cancel*/, QString& NewString)
 {
-    if (NewString.size() > kMaxNameLength)
-        NewString = NewString.left(kMaxNameLength);
+    NewString = leftCharacters(NewString, kMaxNameLength);
 }

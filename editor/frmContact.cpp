@@ -1,5 +1,7 @@
 #include "editor/frmContact.h"
 
+#include "controls/KeyboardFocus.h"
+#include "controls/ListBox.h"
 #include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
 #include "frame/MsgBox.h"
@@ -81,6 +83,7 @@ frmContact::frmContact(frmPersonnage* editor, QWidget* parent)
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    KeyboardFocus::install(this, CancelButton);
 }
 
 void frmContact::reject()
@@ -127,7 +130,8 @@ void frmContact::OKButton_Click()
     }
 
     QListWidget* list = editor->lstContact;
-    if (!list->currentItem()) {
+    QListWidgetItem* selected = selectedLine(list);
+    if (!selected) {
         auto contact = std::make_shared<clsContact>();
         contact->sName = name;
         contact->sDescro = descro;
@@ -148,7 +152,7 @@ void frmContact::OKButton_Click()
         {
             // The line keeps its contact: renaming it is no choice of a line.
             const QSignalBlocker block(list);
-            list->currentItem()->setText(name);
+            selected->setText(name);
         }
         editor->txtContactDescro->SetText(descro);
     }

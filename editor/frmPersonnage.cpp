@@ -2,6 +2,7 @@
 
 #include "frame/FrmReadMe.h"
 #include "frame/Globals.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
@@ -173,6 +174,7 @@ frmPersonnage::frmPersonnage(QWidget* parent) : QWidget(parent)
     setFixedSize(twipsToPixels(10230), twipsToPixels(6360));
     createControls();
     connectHandlers();
+    KeyboardFocus::install();
 }
 
 frmPersonnage::~frmPersonnage() = default;
@@ -422,7 +424,7 @@ void frmPersonnage::connectHandlers()
                 optContact_Click(i);
         });
     }
-    connect(lstContact, &QListWidget::currentRowChanged, this, [this] { lstContact_Click(); });
+    connect(lstContact, &QListWidget::itemSelectionChanged, this, [this] { lstContact_Click(); });
     txtContactDescro->installEventFilter(this);
 
     // Martial arts.

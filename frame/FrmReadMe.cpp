@@ -2,6 +2,7 @@
 
 #include "frame/Globals.h"
 #include "frame/RtfReader.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
 
@@ -59,6 +60,7 @@ FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
     connect(cmdClose, &QPushButton::clicked, this, &FrmReadMe::cmdClose_Click);
 
     setFocusProxy(rtbReadMe);
+    KeyboardFocus::install(this, cmdClose);
     Form_Load();
 }
 

@@ -1,5 +1,6 @@
 #include "sheet/frmFeuille.h"
 
+#include "controls/KeyboardFocus.h"
 #include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
@@ -54,6 +55,7 @@ frmFeuille::frmFeuille(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmFeuille"));
     setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
     createControls();
+    KeyboardFocus::install();
     Form_Load();
 }
 
