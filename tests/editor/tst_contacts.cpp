@@ -253,29 +253,35 @@ private slots:
         QTRY_VERIFY(!ed || !ed->isVisible());
     }
 
-    // A line that the player deselects (Ctrl+click or Ctrl+Space on it) is no current line:
+    // A line that the player deselects (Ctrl+click or Ctrl+Space on it, a click beside the
+    // lines) is no current line:
     // "&Changer", minus and plus answer that there is no contact to change, "&Supprimer" does
     // nothing, and a click on the line makes it current again.
     void deselectedLine_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("Ctrl+click") << false;
-        QTest::newRow("Ctrl+Space") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+click") << "ctrl+click";
+        QTest::newRow("Ctrl+Space") << "ctrl+space";
+        QTest::newRow("click beside the lines") << "beside";
     }
     void deselectedLine()
     {
-        QFETCH(bool, byKey);
+        QFETCH(QString, how);
         QVERIFY(addContact(ed, "Alice", "a"));
         QVERIFY(addContact(ed, "Bob", "b"));
         clickLine("Bob");
         play("+ +");
         QListWidgetItem* bob = line("Bob");
-        if (byKey) {
+        QWidget* area = ed->lstContact->viewport();
+        if (how == "ctrl+space") {
             clickLine("Bob");
             QTest::keyClick(ed->lstContact, Qt::Key_Space, Qt::ControlModifier);
+        } else if (how == "ctrl+click") {
+            QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, ed->lstContact->visualItemRect(bob).center());
         } else {
-            QTest::mouseClick(ed->lstContact->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              ed->lstContact->visualItemRect(bob).center());
+            const QPoint beside(10, area->height() - 4);
+            QVERIFY(!ed->lstContact->itemAt(beside));
+            QTest::mouseClick(area, Qt::LeftButton, {}, beside);
         }
         QVERIFY(ed->lstContact->selectedItems().isEmpty());
         QCOMPARE(record("Bob")->iInfo, int16_t(2));   // leaving plus stored the value
