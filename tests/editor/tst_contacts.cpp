@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(ed->mcolContact.Count(), 0);
     }
 
-    // The issue a player met: Information raised twice, then Alt+S.
+    // Information raised twice, then "&Supprimer" by its access key: both levels come back.
     void accessKeyDeleteRefundsTheRaise()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
