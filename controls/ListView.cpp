@@ -216,12 +216,10 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
 
     // A click on a row's check box ticks it (ItemCheck); it is not a click on the row.
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (m_clickToggledCheck) {
-            m_clickToggledCheck = false;
+        if (m_clickToggledCheck || !item)
             return;
-        }
-        if (item)
-            emit ItemClick(static_cast<ListItem*>(item));
+        m_clickReported = true;
+        emit ItemClick(static_cast<ListItem*>(item));
     });
 }
 
@@ -407,17 +405,53 @@ void ListView::itemCheckChangedByPlayer(ListItem* item)
     emit ItemCheck(item);
 }
 
+QItemSelectionModel::SelectionFlags ListView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    // Only the player's clicks and keys come with an event; they move the selection from row
+    // to row but never take it away.
+    if (event
+        && (command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)
+            || (!index.isValid() && command.testFlag(QItemSelectionModel::Clear))))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void ListView::reportSelectionMove(const QPersistentModelIndex& before)
+{
+    ListItem* now = SelectedItem();
+    if (now && indexFromItem(now, 0) != before)
+        emit ItemClick(now);
+}
+
+QPersistentModelIndex ListView::selectedIndex() const
+{
+    ListItem* row = SelectedItem();
+    return row ? QPersistentModelIndex(indexFromItem(row, 0)) : QPersistentModelIndex();
+}
+
 void ListView::mousePressEvent(QMouseEvent* event)
 {
     m_clickToggledCheck = false;
+    m_clickReported = false;
+    m_selectedBeforePress = selectedIndex();
     QTreeWidget::mousePressEvent(event);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    // A press on one row released on another, or a drag, selects without a click.
+    if (!m_clickReported && !m_clickToggledCheck)
+        reportSelectionMove(m_selectedBeforePress);
+    m_clickReported = true;
 }
 
 void ListView::keyPressEvent(QKeyEvent* event)
 {
-    QTreeWidgetItem* before = currentItem();
+    const QPersistentModelIndex before = selectedIndex();
+    m_clickToggledCheck = false;
     QTreeWidget::keyPressEvent(event);
-    QTreeWidgetItem* after = currentItem();
-    if (after && after != before && state() != QAbstractItemView::EditingState)
-        emit ItemClick(static_cast<ListItem*>(after));
+    if (state() != QAbstractItemView::EditingState && !m_clickToggledCheck)
+        reportSelectionMove(before);
 }

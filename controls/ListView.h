@@ -5,9 +5,14 @@
 // column 0 and in-place editing of the row text.
 //
 // Events come from the player only: selecting or ticking a row from code raises nothing.
+// Whenever the player leaves another row selected (a click, a drag, the keyboard), ItemClick
+// follows for that row, unless the same click ticked or unticked it (ItemCheck). Once a row is
+// selected, the player cannot leave the list without one: Ctrl+click or Ctrl+Space on the
+// selected row and a click beside the rows keep it selected.
 
 #include <QColor>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeWidget>
 
@@ -108,8 +113,11 @@ signals:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class ListItem;
@@ -117,6 +125,10 @@ private:
     void itemCheckChangedByPlayer(ListItem* item);
     void finishLabelEdit(ListItem* item, const QString& typed);
     void applyColumnWidths();
+    // Raises ItemClick for the selected row when the player's action left another row
+    // selected than `before`.
+    void reportSelectionMove(const QPersistentModelIndex& before);
+    QPersistentModelIndex selectedIndex() const;
 
     QList<Align> m_align;
     QList<int> m_widthTwips;
@@ -125,5 +137,7 @@ private:
     bool m_sorted = false;
     int m_sortKey = 0;
     int m_codeChange = 0;   // > 0 while the program itself changes a row
-    bool m_clickToggledCheck = false;   // the click under way ticked or unticked a row
+    bool m_clickToggledCheck = false;   // the click or key under way ticked or unticked a row
+    bool m_clickReported = false;       // the click under way raised ItemClick
+    QPersistentModelIndex m_selectedBeforePress;
 };

@@ -3,6 +3,7 @@
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 
+#include "controls/ListBox.h"
 #include "frame/Globals.h"
 #include "controls/BoxNumbers.h"
 #include "frame/MsgBox.h"
@@ -61,7 +62,7 @@ void frmPersonnage::cmdContactNew_Click()
 
 void frmPersonnage::cmdContactChange_Click()
 {
-    QListWidgetItem* line = lstContact->currentItem();
+    QListWidgetItem* line = selectedLine(lstContact);
     if (!line || miCurrContact < 1 || miCurrContact > mcolContact.Count()) {
         MsgBox(QStringLiteral("Pas de contact à modifier."), MsgIcon::Exclamation);
         return;
@@ -77,7 +78,7 @@ void frmPersonnage::cmdContactDel_Click()
     if (lstContact->count() == 0)
         MsgBox(QStringLiteral("Pas de contact à effacer."), MsgIcon::Critical);
 
-    QListWidgetItem* line = lstContact->currentItem();
+    QListWidgetItem* line = selectedLine(lstContact);
     if (!line || miCurrContact < 1 || miCurrContact > mcolContact.Count())
         return;
 
@@ -115,7 +116,7 @@ void frmPersonnage::cmdContactDel_Click()
 
 void frmPersonnage::cmdContactModif_Click(int Index)
 {
-    if (!lstContact->currentItem()) {
+    if (!selectedLine(lstContact)) {
         MsgBox(QStringLiteral("Pas de contact à modifier."), MsgIcon::Exclamation);
         return;
     }
@@ -146,7 +147,7 @@ void frmPersonnage::cmdContactModif_LostFocus(int /*Index*/)
 
 void frmPersonnage::lstContact_Click()
 {
-    QListWidgetItem* line = lstContact->currentItem();
+    QListWidgetItem* line = selectedLine(lstContact);
     if (!line)
         return;
     miCurrContact = 0;

@@ -2,6 +2,7 @@
 #include "editor/frmPersonnage.h"
 
 #include "controls/BoxNumbers.h"
+#include "controls/Characters.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 
@@ -113,6 +114,5 @@ void frmPersonnage::lvwSkillGen_BeforeLabelEdit(bool& Cancel)
 
 void frmPersonnage::lvwSkillGen_AfterLabelEdit(bool& /*Cancel*/, QString& NewString)
 {
-    if (NewString.size() > kMaxNameLength)
-        NewString = NewString.left(kMaxNameLength);
+    NewString = leftCharacters(NewString, kMaxNameLength);
 }

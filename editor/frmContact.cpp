@@ -1,5 +1,7 @@
 #include "editor/frmContact.h"
 
+#include "controls/KeyboardFocus.h"
+#include "controls/ListBox.h"
 #include "controls/Palette.h"
 #include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
@@ -83,6 +85,7 @@ frmContact::frmContact(frmPersonnage* editor, QWidget* parent)
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    KeyboardFocus::install(this, CancelButton);
 }
 
 void frmContact::reject()
@@ -129,7 +132,8 @@ void frmContact::OKButton_Click()
     }
 
     QListWidget* list = editor->lstContact;
-    if (!list->currentItem()) {
+    QListWidgetItem* selected = selectedLine(list);
+    if (!selected) {
         auto contact = std::make_shared<clsContact>();
         contact->sName = name;
         contact->sDescro = descro;
@@ -150,7 +154,7 @@ void frmContact::OKButton_Click()
         {
             // The line keeps its contact: renaming it is no choice of a line.
             const QSignalBlocker block(list);
-            list->currentItem()->setText(name);
+            selected->setText(name);
         }
         editor->txtContactDescro->SetText(descro);
     }

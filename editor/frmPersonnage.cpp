@@ -3,6 +3,7 @@
 #include "frame/FrmReadMe.h"
 #include "frame/Globals.h"
 #include "controls/Frame.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
@@ -175,6 +176,7 @@ frmPersonnage::frmPersonnage(QWidget* parent) : QWidget(parent)
     setFixedSize(twipsToPixels(10230), twipsToPixels(6360));
     createControls();
     connectHandlers();
+    KeyboardFocus::install();
 }
 
 frmPersonnage::~frmPersonnage() = default;
@@ -425,7 +427,7 @@ void frmPersonnage::connectHandlers()
                 optContact_Click(i);
         });
     }
-    connect(lstContact, &QListWidget::currentRowChanged, this, [this] { lstContact_Click(); });
+    connect(lstContact, &QListWidget::itemSelectionChanged, this, [this] { lstContact_Click(); });
     txtContactDescro->installEventFilter(this);
 
     // Martial arts.

@@ -3,6 +3,7 @@
 #include "controls/Palette.h"
 #include "frame/Globals.h"
 #include "frame/RtfReader.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
 #include "refdata/Conversions.h"
@@ -61,6 +62,7 @@ FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
     connect(cmdClose, &QPushButton::clicked, this, &FrmReadMe::cmdClose_Click);
 
     setFocusProxy(rtbReadMe);
+    KeyboardFocus::install(this, cmdClose);
     Form_Load();
 }
 

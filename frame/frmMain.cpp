@@ -4,6 +4,7 @@
 #include "editor/frmPersonnage.h"
 #include "frame/FrmReadMe.h"
 #include "frame/Settings.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/Units.h"
 #include "frame/frmSplash.h"
 
@@ -173,6 +174,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setObjectName(QStringLiteral("frmMain"));
     prcReadableGreyedText(this);
     setWindowTitle(QStringLiteral("Varden Quillon"));
+    KeyboardFocus::install();
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     // Child windows beyond the visible area can be scrolled to.
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,6 @@
 #include "frame/frmSplash.h"
 
+#include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
@@ -108,6 +109,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setGeometry(twipsRect(5280, 5760, 2415, 615));
     connect(cmdClose, &QPushButton::clicked, this, &frmSplash::cmdClose_Click);
+    KeyboardFocus::install();
 
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "sheet/frmFeuille.h"
 
+#include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/Units.h"
 #include "editor/frmPersonnage.h"
@@ -56,6 +57,7 @@ frmFeuille::frmFeuille(QWidget* parent) : QWidget(parent)
     prcReadableGreyedText(this);
     setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
     createControls();
+    KeyboardFocus::install();
     Form_Load();
 }
 

@@ -128,6 +128,96 @@ private slots:
         QCOMPARE(view->SelectedItem(), view->Item(1));
     }
 
+    // Every way the player leaves another row selected raises ItemClick for that row, once.
+    void playerSelectionMoveRaisesItemClick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("click") << "click charlie" << "charlie";
+        QTest::newRow("drag from row to row") << "drag alpha charlie" << "charlie";
+        QTest::newRow("press on a row, released beside the rows") << "drag bravo beside" << "bravo";
+        QTest::newRow("arrow key") << "key down" << "bravo";
+        QTest::newRow("first letter") << "key c" << "charlie";
+    }
+    void playerSelectionMoveRaisesItemClick()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, selected);
+        const QList<ListItem*> rows = {addRow("alpha"), addRow("bravo"), addRow("charlie")};
+        auto rowNamed = [&rows](const QString& name) {
+            for (ListItem* r : rows)
+                if (r->Text() == name)
+                    return r;
+            return static_cast<ListItem*>(nullptr);
+        };
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        rows.first()->Select();
+        view->setFocus();
+        QList<ListItem*> clicks;
+        connect(view, &ListView::ItemClick, this, [&](ListItem* item) { clicks << item; });
+
+        const QStringList words = how.split(u' ');
+        auto at = [&](const QString& name) {
+            ListItem* r = rowNamed(name);
+            return r ? view->visualItemRect(r).center() : QPoint(20, view->viewport()->height() - 5);
+        };
+        if (words[0] == "click") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(words[1]));
+        } else if (words[0] == "drag") {
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(words[1]));
+            QTest::mouseMove(view->viewport(), at(words[2]));
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(words[2]));
+        } else if (words[1] == "down") {
+            QTest::keyClick(view, Qt::Key_Down);
+        } else {
+            QTest::keyClick(view, words[1].at(0).toLatin1());
+        }
+        QCOMPARE(view->SelectedItem(), rowNamed(selected));
+        QCOMPARE(clicks, QList<ListItem*>{rowNamed(selected)});
+    }
+
+    // Once a row is selected, the player cannot leave the list without one.
+    void playerNeverDeselects_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("clicks");   // a click on the row itself is still a click
+        QTest::newRow("Ctrl+click on the selected row") << "ctrl+click" << 1;
+        QTest::newRow("Ctrl+Space on the selected row") << "ctrl+space" << 0;
+        QTest::newRow("click beside the rows") << "beside" << 0;
+        QTest::newRow("drag beside the rows") << "drag" << 0;
+    }
+    void playerNeverDeselects()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, clicks);
+        addRow("a");
+        ListItem* b = addRow("b");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(b).center());
+        QCOMPARE(view->SelectedItem(), b);
+        QList<ListItem*> seen;
+        connect(view, &ListView::ItemClick, this, [&](ListItem* item) { seen << item; });
+        const QPoint beside(20, view->viewport()->height() - 5);
+        QVERIFY(!view->itemAt(beside));
+        if (how == "ctrl+click") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualItemRect(b).center());
+        } else if (how == "ctrl+space") {
+            QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+        } else if (how == "beside") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, beside);
+        } else {
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, beside);
+            QTest::mouseMove(view->viewport(), view->visualItemRect(b).center() + QPoint(0, 1));
+            QTest::mouseMove(view->viewport(), beside);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, beside);
+        }
+        QCOMPARE(view->SelectedItem(), b);
+        QVERIFY(b->Selected());
+        QCOMPARE(seen, QList<ListItem*>(clicks, b));
+    }
+
     void checkFromCodeRaisesNothingFromPlayerRaisesItemCheck()
     {
         view->SetCheckboxes(true);

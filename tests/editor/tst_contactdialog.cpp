@@ -20,10 +20,12 @@ class tst_ContactDialog : public ContactTest {
             l << ed->lstContact->item(i)->text();
         return l;
     }
-    static void waitActive(frmContact* d)
+    // Brings the dialog forward as the window system does when it opens; false when it never
+    // becomes the active window.
+    static bool waitActive(frmContact* d)
     {
-        QApplication::setActiveWindow(d);
-        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->activateWindow();
+        return QTest::qWaitFor([d] { return d->isActiveWindow(); });
     }
 
 private slots:
@@ -51,7 +53,7 @@ private slots:
         QPointer<frmContact> seen;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&seen](frmContact* d) {
             seen = d;
-            waitActive(d);
+            QVERIFY(waitActive(d));
             QCOMPARE(d->objectName(), QString("frmContact"));
             QVERIFY(d->isWindow());
             QVERIFY(d->isModal());
@@ -103,7 +105,7 @@ private slots:
         bool stillOpen = false;
         QString descro;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            waitActive(d);
+            QVERIFY(waitActive(d));
             typeText(d->txtContactName, "Zoé");
             QTest::keyClick(d->txtContactName, Qt::Key_Return);
             click(d->txtContactDescro);
@@ -130,8 +132,11 @@ private slots:
     {
         QFETCH(bool, escape);
         QVERIFY(addContact(ed, "Alice", "a"));
-        const DialogRun run = runContactDialog([this] { click(ed->cmdContactChange); }, [escape](frmContact* d) {
-            waitActive(d);
+        bool cancelHadTheFocus = false;
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactChange); }, [&](frmContact* d) {
+            QVERIFY(waitActive(d));
+            connect(d->CancelButton, &QPushButton::pressed, d,
+                    [&cancelHadTheFocus, d] { cancelHadTheFocus = d->CancelButton->hasFocus(); });
             typeText(d->txtContactName, "Zoé");
             typeText(d->txtContactDescro, "autre");
             if (escape)
@@ -141,10 +146,48 @@ private slots:
             QVERIFY(!d->isVisible());
         });
         QVERIFY(run.opened);
+        // Esc presses "&Cancel", which takes the focus first as a click would.
+        QCOMPARE(cancelHadTheFocus, escape);
         QVERIFY(!run.accepted);
         QCOMPARE(lines(), QStringList({"Alice"}));
         QCOMPARE(record("Alice")->sDescro, QString("a"));
         QCOMPARE(ed->lstContact->currentItem(), line("Alice"));
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    // The access keys of "&OK" and "&Cancel", typed in either box.
+    void accessKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("inDescription");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Alt+O in the name") << Qt::Key_O << false << true;
+        QTest::newRow("Alt+O in the description") << Qt::Key_O << true << true;
+        QTest::newRow("Alt+C in the description") << Qt::Key_C << true << false;
+    }
+    void accessKeys()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, inDescription);
+        QFETCH(bool, accepted);
+        bool closedByTheKey = false;
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
+            QVERIFY(waitActive(d));
+            typeText(d->txtContactName, "Zoé");
+            click(d->txtContactDescro);
+            typeText(d->txtContactDescro, "indic");
+            QWidget* box = d->txtContactDescro;
+            if (!inDescription) {
+                click(d->txtContactName);
+                box = d->txtContactName;
+            }
+            QTest::keyClick(box, key, Qt::AltModifier);
+            closedByTheKey = !d->isVisible();
+        });
+        QVERIFY(run.opened);
+        QVERIFY(closedByTheKey);
+        QCOMPARE(run.accepted, accepted);
+        QCOMPARE(lines(), accepted ? QStringList({"Zoé"}) : QStringList());
         QVERIFY(msgs->boxes.isEmpty());
     }
 
@@ -181,7 +224,7 @@ private slots:
         QString focused;
         bool openAfterOk = false;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            waitActive(d);
+            QVERIFY(waitActive(d));
             typeText(d->txtContactName, name);
             click(d->txtContactDescro);
             typeText(d->txtContactDescro, descro);
@@ -215,7 +258,7 @@ private slots:
     {
         QVERIFY(addContact(ed, "Bob", "b"));
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) {
-            waitActive(d);
+            QVERIFY(waitActive(d));
             typeText(d->txtContactName, "Bob");
             typeText(d->txtContactDescro, "le frère");
             click(d->OKButton);
@@ -258,7 +301,7 @@ private slots:
         QVERIFY(addContact(ed, "Bob", "b"));
         clickLine("Alice");
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactChange); }, [](frmContact* d) {
-            waitActive(d);
+            QVERIFY(waitActive(d));
             d->txtContactName->selectAll();
             typeText(d->txtContactName, "Zoé");
             d->txtContactDescro->selectAll();
@@ -325,8 +368,8 @@ private slots:
         QPointer<frmPersonnage> second = frmPersonnage::NewPJ();
         QVERIFY(second);
         QCOMPARE(gfrmPerso.data(), second.data());
-        QApplication::setActiveWindow(ed);
-        QVERIFY(QTest::qWaitForWindowActive(ed));
+        ed->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return ed->isActiveWindow(); }));
         QVERIFY(addContact(ed, "Alice", "a"));
         QCOMPARE(ed->mcolContact.Count(), 1);
         QCOMPARE(ed->lstContact->count(), 1);

@@ -32,6 +32,20 @@ class tst_Contacts : public ContactTest {
                 QFAIL(qPrintable("unknown step " + step));
         }
     }
+    // Presses a button of the editor as `how` says: "click" with the mouse, or "alt+x" (its
+    // access key, typed where the focus is). False when `how` cannot be played.
+    [[nodiscard]] static bool pressButton(QPushButton* button, const QString& how)
+    {
+        if (how == "click") {
+            click(button);
+            return true;
+        }
+        if (!how.startsWith("alt+") || how.size() != 5 || !QApplication::focusWidget())
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (how.at(4).toLatin1() - 'a')),
+                        Qt::AltModifier);
+        return true;
+    }
     QString boxes() const { return ed->txtContact[0]->text() + "," + ed->txtContact[1]->text(); }
     QString rest() const { return ed->txtContactRest->text(); }
     bool contactButtonsEnabled() const
@@ -148,14 +162,34 @@ private slots:
         QCOMPARE(record("Alice")->iInfo, int16_t(1));
     }
 
+    // The delete refunds the values shown, whichever way "&Supprimer" is pressed.
+    void writeBackBeforeDelete_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("mouse") << "click";
+        QTest::newRow("access key") << "alt+s";
+    }
     void writeBackBeforeDelete()
     {
+        QFETCH(QString, press);
         QVERIFY(addContact(ed, "Alice", "a"));
         play("+ + + r + +");
         QCOMPARE(rest(), QString("5"));
-        click(ed->cmdContactDel);
+        QVERIFY(pressButton(ed->cmdContactDel, press));
         QCOMPARE(rest(), QString("14"));
         QCOMPARE(ed->mcolContact.Count(), 0);
+    }
+
+    // Information raised twice, then "&Supprimer" by its access key: both levels come back.
+    void accessKeyDeleteRefundsTheRaise()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+ +");
+        QCOMPARE(rest(), QString("11"));
+        QVERIFY(pressButton(ed->cmdContactDel, "alt+s"));
+        QCOMPARE(rest(), QString("14"));
+        QCOMPARE(ed->lstContact->count(), 0);
+        QVERIFY(msgs->boxes.isEmpty());
     }
 
     void writeBackBeforeTabClick()
@@ -166,13 +200,111 @@ private slots:
         QCOMPARE(record("Alice")->iInfo, int16_t(1));
     }
 
+    // The record holds the value shown before the dialog opens, and keeps it after.
+    void writeBackBeforeNewContact_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("mouse") << "click";
+        QTest::newRow("access key") << "alt+n";
+    }
     void writeBackBeforeNewContact()
     {
+        QFETCH(QString, press);
         QVERIFY(addContact(ed, "Alice", "a"));
         play("r + +");
-        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
+        int16_t whileOpen = -1;
+        bool pressed = false;
+        const DialogRun run = runContactDialog([&] { pressed = pressButton(ed->cmdContactNew, press); },
+                                               [&](frmContact*) { whileOpen = record("Alice")->iReact; });
+        QVERIFY(pressed);
         QVERIFY(run.opened);
+        QCOMPARE(whileOpen, int16_t(2));
         QCOMPARE(record("Alice")->iReact, int16_t(2));
+        QCOMPARE(rest(), QString("11"));
+    }
+
+    // "&Close" and "&Changer" share Alt+C: the key moves the focus between them and presses
+    // neither; leaving the plus button still stores its value.
+    void sharedAccessKeyPressesNeither()
+    {
+        QVERIFY(addContact(ed, "Alice", "a"));
+        play("+");
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first == ed->cmdClose || first == ed->cmdContactChange);
+        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        const DialogRun run = runContactDialog(
+            [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier); }, [](frmContact*) {});
+        QVERIFY(!run.opened);
+        QWidget* second = QApplication::focusWidget();
+        QVERIFY(second == ed->cmdClose || second == ed->cmdContactChange);
+        QVERIFY(second != first);
+        QVERIFY(ed && ed->isVisible());
+        QVERIFY(msgs->boxes.isEmpty());
+    }
+
+    // Without a contact "&Changer" is disabled: Alt+C is the editor's "&Close" alone.
+    void accessKeyOfCloseWithoutContacts()
+    {
+        QVERIFY(!ed->cmdContactChange->isEnabled());
+        click(ed->txtContactDescro);
+        QTest::keyClick(ed->txtContactDescro, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!ed || !ed->isVisible());
+    }
+
+    // A line that the player deselects (Ctrl+click or Ctrl+Space on it, a click beside the
+    // lines) is no current line:
+    // "&Changer", minus and plus answer that there is no contact to change, "&Supprimer" does
+    // nothing, and a click on the line makes it current again.
+    void deselectedLine_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+click") << "ctrl+click";
+        QTest::newRow("Ctrl+Space") << "ctrl+space";
+        QTest::newRow("click beside the lines") << "beside";
+    }
+    void deselectedLine()
+    {
+        QFETCH(QString, how);
+        QVERIFY(addContact(ed, "Alice", "a"));
+        QVERIFY(addContact(ed, "Bob", "b"));
+        clickLine("Bob");
+        play("+ +");
+        QListWidgetItem* bob = line("Bob");
+        QWidget* area = ed->lstContact->viewport();
+        if (how == "ctrl+space") {
+            clickLine("Bob");
+            QTest::keyClick(ed->lstContact, Qt::Key_Space, Qt::ControlModifier);
+        } else if (how == "ctrl+click") {
+            QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, ed->lstContact->visualItemRect(bob).center());
+        } else {
+            const QPoint beside(10, area->height() - 4);
+            QVERIFY(!ed->lstContact->itemAt(beside));
+            QTest::mouseClick(area, Qt::LeftButton, {}, beside);
+        }
+        QVERIFY(ed->lstContact->selectedItems().isEmpty());
+        QCOMPARE(record("Bob")->iInfo, int16_t(2));   // leaving plus stored the value
+
+        for (QPushButton* b : {ed->cmdContactChange, ed->cmdContactModif[0], ed->cmdContactModif[1]}) {
+            msgs->clear();
+            const DialogRun none = runContactDialog([b] { click(b); }, [](frmContact*) {});
+            QVERIFY(!none.opened);
+            QCOMPARE(msgs->texts(), QStringList({"Pas de contact à modifier."}));
+        }
+        msgs->clear();
+        click(ed->cmdContactDel);
+        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(ed->lstContact->count(), 2);
+        QCOMPARE(boxes(), QString("2,0"));
+        QCOMPARE(rest(), QString("11"));
+
+        clickLine("Bob");
+        QVERIFY(bob->isSelected());
+        click(ed->cmdContactModif[1]);
+        QCOMPARE(boxes(), QString("3,0"));
+        QCOMPARE(rest(), QString("8"));
+        QVERIFY(msgs->boxes.isEmpty());
     }
 
     void deleteGivesBackTheRecordsValues()

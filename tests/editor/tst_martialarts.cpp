@@ -262,6 +262,39 @@ private slots:
                 QVERIFY(!t->bSelected);
     }
 
+    // The technique list always belongs to the art row the player sees selected: a drag
+    // lists the row it ends on, and Ctrl+Space on the selected row keeps it.
+    void techniquesFollowTheSelectedRow_data()
+    {
+        QTest::addColumn<int>("first");   // the row clicked first
+        QTest::addColumn<QString>("how");
+        QTest::newRow("drag from the defensive row") << 2 << "drag";
+        QTest::newRow("Ctrl+Space on the selected row") << 1 << "ctrl+space";
+    }
+    void techniquesFollowTheSelectedRow()
+    {
+        QFETCH(int, first);
+        QFETCH(QString, how);
+        ListView* list = ed->lvwMartialArt;
+        QWidget* area = list->viewport();
+        clickRow(list, artRow(first));
+        if (how == "drag") {
+            QTest::mousePress(area, Qt::LeftButton, {}, list->visualItemRect(artRow(2)).center());
+            QTest::mouseMove(area, list->visualItemRect(artRow(1)).center());
+            QTest::mouseRelease(area, Qt::LeftButton, {}, list->visualItemRect(artRow(1)).center());
+        } else {
+            QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCOMPARE(list->SelectedItem(), artRow(1));
+        QCOMPARE(ed->lvwMartialTechnic->Count(), 2);
+        press(1);
+        toggle(1, true);
+        QCOMPARE(points(1), QString("1"));
+        QCOMPARE(tickMask(), QString("10"));
+        QCOMPARE(selectedMask(1), QString("100"));
+        QCOMPARE(ed->txtMartialTechnicRest->text(), QString("0"));
+    }
+
     void listingBySide()
     {
         // Offensive row: the "o" techniques in list order; "O" is listed on neither side.

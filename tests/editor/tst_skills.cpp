@@ -191,6 +191,47 @@ private slots:
         QCOMPARE(row->SubItem(1), QString("1"));
     }
 
+    // The row the player sees selected is the one minus and plus change: a drag from one row
+    // to another makes the second current, and Ctrl+Space on the current row keeps it
+    // selected.
+    void selectedRowIsTheCurrentSkill_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("current");   // key of the row plus raises
+        QTest::newRow("drag to another row") << "drag" << 8;
+        QTest::newRow("Ctrl+Space on the current row") << "ctrl+space" << 7;
+    }
+    void selectedRowIsTheCurrentSkill()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, current);
+        auto w = openEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SSTabPerso->SetTab(3);
+        ListView* list = w->lvwSkillGen;
+        ListItem* seven = rowOfKey(w.get(), 7);
+        ListItem* eight = rowOfKey(w.get(), 8);
+        list->scrollToItem(seven);
+        QWidget* area = list->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, {}, list->visualItemRect(seven).center());
+        QCOMPARE(w->mitmCurrSkill, seven);
+        if (how == "drag") {
+            QTest::mousePress(area, Qt::LeftButton, {}, list->visualItemRect(seven).center());
+            QTest::mouseMove(area, list->visualItemRect(eight).center());
+            QTest::mouseRelease(area, Qt::LeftButton, {}, list->visualItemRect(eight).center());
+        } else {
+            QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        }
+        ListItem* row = rowOfKey(w.get(), current);
+        QCOMPARE(list->SelectedItem(), row);
+        QCOMPARE(w->mitmCurrSkill, row);
+        QCOMPARE(w->txtAllDescro->Text(), skillDescro(current));
+        press(w.get(), "+");
+        QCOMPARE(row->SubItem(1), QString("1"));
+        QCOMPARE(w->txtSkillRest->text(), QString("77"));
+    }
+
     void rename_data()
     {
         QTest::addColumn<int>("key");
@@ -203,6 +244,17 @@ private slots:
         QTest::newRow("60") << 60 << "Chimie" << true << "Chimie";
         QTest::newRow("58 refused") << 58 << "Kung-fu" << false << "Arts martiaux";
         QTest::newRow("1 refused") << 1 << "Autre" << false << "Compétence 01";
+
+        // Characters, not 16-bit units: a character outside the basic plane and a letter with
+        // its combining accent are kept whole or cut whole.
+        QString emoji;
+        for (char32_t c = 0x1F600; c < 0x1F600 + 13; ++c)
+            emoji += QString::fromUcs4(&c, 1);
+        QTest::newRow("13 emoji kept") << 56 << emoji << true << emoji;
+        const QString accented = QString("e\u0301").repeated(26);
+        QTest::newRow("26 accented letters") << 57 << accented << true << accented.left(50);
+        QTest::newRow("emoji as the 25th character") << 59 << "abcdefghijklmnopqrstuvwx\U0001F600z" << true
+                                                     << "abcdefghijklmnopqrstuvwx\U0001F600";
     }
     void rename()
     {
@@ -223,7 +275,10 @@ private slots:
         QCOMPARE(editor != nullptr, starts);
         if (starts) {
             editor->selectAll();
-            QTest::keyClicks(editor, typed);
+            // One key per character, as the keyboard sends it (an accent is a key of its own).
+            for (const char32_t c : typed.toUcs4())
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUcs4(&c, 1), {});
+            QCOMPARE(editor->text(), typed);
             QTest::keyClick(editor, Qt::Key_Return);
             QTRY_COMPARE(row->Text(), name);
             QCOMPARE(row->ForeColor(), kRed);

@@ -1,0 +1,250 @@
+// Keyboard presses of push buttons, option buttons and check boxes take the focus first, as a
+// mouse click does: the focus loss of the control that had the focus runs to its end before
+// the click.
+#include "controls/KeyboardFocus.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A dialog that writes down, in order, the focus loss of its text box, every button taking
+// the focus and every click. Its push buttons are no default buttons of their own, as in the
+// program's windows.
+class Recorder : public QDialog {
+public:
+    Recorder()
+    {
+        field = new QLineEdit(this);
+        field->setObjectName("field");
+        // The Tab key goes from the text box to this button first.
+        add(new QPushButton("&Tabbed", this), "tabbed", Qt::StrongFocus);
+        add(new QPushButton("&Push", this), "push", Qt::ClickFocus);
+        add(new QRadioButton("&Radio", this), "radio", Qt::StrongFocus);
+        add(new QCheckBox("C&heck", this), "check", Qt::StrongFocus);
+        add(new QPushButton("&Flat", this), "flat", Qt::NoFocus);
+        add(new QPushButton("&Same", this), "same1", Qt::ClickFocus);
+        add(new QPushButton("&Sibling", this), "same2", Qt::ClickFocus);
+        add(new QPushButton("&Quit", this), "quit", Qt::ClickFocus);
+        add(new QPushButton("&OK", this), "ok", Qt::ClickFocus);
+        int top = 0;
+        for (QWidget* w : findChildren<QWidget*>()) {
+            w->setGeometry(0, top, 160, 22);
+            top += 24;
+        }
+        resize(160, top);
+        field->installEventFilter(this);
+        KeyboardFocus::install(this, button("quit"));
+    }
+
+    QAbstractButton* button(const QString& name) const { return findChild<QAbstractButton*>(name); }
+
+    QLineEdit* field = nullptr;
+    QStringList log;
+    // A button that the text box's focus loss disables.
+    QAbstractButton* disableOnLeave = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == field && event->type() == QEvent::FocusOut) {
+            log << "leave field";
+            if (disableOnLeave)
+                disableOnLeave->setEnabled(false);
+            log << "left field";
+        } else if (event->type() == QEvent::FocusIn && watched != field) {
+            log << "focus " + watched->objectName();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    void add(QAbstractButton* b, const QString& name, Qt::FocusPolicy policy)
+    {
+        b->setObjectName(name);
+        b->setFocusPolicy(policy);
+        if (auto* push = qobject_cast<QPushButton*>(b))
+            push->setAutoDefault(false);
+        b->installEventFilter(this);
+        connect(b, &QAbstractButton::clicked, this, [this, name] { log << "click " + name; });
+    }
+};
+
+const QHash<QString, Qt::Key> kKeys = {{"tab", Qt::Key_Tab},       {"space", Qt::Key_Space},
+                                       {"return", Qt::Key_Return}, {"enter", Qt::Key_Enter},
+                                       {"esc", Qt::Key_Escape}};
+
+// Plays a script on the window: "alt+x" (an access key), "tab", "space", "return", "enter",
+// "esc", each sent to the control that has the focus, or "click:name" (a mouse click).
+// Returns what went wrong, or nothing.
+std::optional<QString> play(Recorder& w, const QString& script)
+{
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        if (step.startsWith("alt+") && step.size() == 5) {
+            const auto key = Qt::Key(Qt::Key_A + (step.at(4).toLatin1() - 'a'));
+            QTest::keyClick(target, key, Qt::AltModifier);
+        } else if (step.startsWith("click:")) {
+            QAbstractButton* b = w.button(step.mid(6));
+            if (!b)
+                return "no button " + step;
+            QTest::mouseClick(b, Qt::LeftButton);
+        } else if (kKeys.contains(step)) {
+            QTest::keyClick(target, kKeys.value(step));
+        } else {
+            return "unknown step " + step;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class tst_KeyboardFocus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Recorder> w;
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        w = std::make_unique<Recorder>();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->field->setFocus();
+        QVERIFY(w->field->hasFocus());
+        w->log.clear();
+    }
+    void cleanup() { w.reset(); }
+
+    void pressOrder_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("focus");   // the control that has the focus afterwards
+
+        const QString left = "leave field, left field, ";
+        // The mouse click, the order every keyboard path keeps.
+        QTest::newRow("mouse click") << "click:push" << left + "focus push, click push" << "push";
+        QTest::newRow("access key, push button") << "alt+p" << left + "focus push, click push" << "push";
+        QTest::newRow("access key, option button") << "alt+r" << left + "focus radio, click radio" << "radio";
+        QTest::newRow("access key, check box") << "alt+h" << left + "focus check, click check" << "check";
+        QTest::newRow("access key, button without focus") << "alt+f" << "click flat" << "field";
+        QTest::newRow("access key twice") << "alt+p alt+p" << left + "focus push, click push, click push" << "push";
+        QTest::newRow("space on the focused button") << "tab space" << left + "focus tabbed, click tabbed"
+                                                     << "tabbed";
+        QTest::newRow("return on the focused button") << "tab return" << left + "focus tabbed, click tabbed"
+                                                      << "tabbed";
+        QTest::newRow("enter on the focused button") << "tab enter" << left + "focus tabbed, click tabbed"
+                                                     << "tabbed";
+        QTest::newRow("space on a focused option button") << "alt+r tab space"
+                                                          << left + "focus radio, click radio, focus check, click check"
+                                                          << "check";
+        QTest::newRow("esc presses the cancel button") << "esc" << left + "focus quit, click quit" << "quit";
+        QTest::newRow("esc on the focused cancel button") << "click:quit esc"
+                                                          << left + "focus quit, click quit, click quit" << "quit";
+        // Return in a text box presses no button of a window without a default button.
+        QTest::newRow("return in the text box") << "return" << "" << "field";
+    }
+    void pressOrder()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, log);
+        QFETCH(QString, focus);
+        const auto failure = play(*w, script);
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(w->log.join(", "), log);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // Enter that reaches a dialog presses its default button, focus first.
+    void enterPressesTheDefaultButton()
+    {
+        auto* ok = qobject_cast<QPushButton*>(w->button("ok"));
+        ok->setDefault(true);
+        QVERIFY(!play(*w, "return"));
+        QCOMPARE(w->log.join(", "), QString("leave field, left field, focus ok, click ok"));
+        QVERIFY(ok->hasFocus());
+    }
+
+    // Two controls with the same access key: the key moves the focus from one to the other
+    // and presses neither.
+    void sharedAccessKeyPressesNeither()
+    {
+        QVERIFY(!play(*w, "alt+s"));
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first == w->button("same1") || first == w->button("same2"));
+        QVERIFY(!play(*w, "alt+s"));
+        QWidget* second = QApplication::focusWidget();
+        QVERIFY(second == w->button("same1") || second == w->button("same2"));
+        QVERIFY(second != first);
+        QCOMPARE(w->log.join(", "), "leave field, left field, focus " + first->objectName() + ", focus "
+                                        + second->objectName());
+    }
+
+    // A focus loss that disables the button keeps the click from happening, exactly as for
+    // a mouse click on it.
+    void focusLossThatDisablesTheButton_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("access key") << "alt+p" << "push";
+        QTest::newRow("esc") << "esc" << "quit";
+    }
+    void focusLossThatDisablesTheButton()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, button);
+        w->disableOnLeave = w->button(button);
+        QVERIFY(!play(*w, script));
+        const QStringList keyboardLog = w->log;
+        QVERIFY(!w->button(button)->isEnabled());
+
+        // The same on another window, with the mouse.
+        Recorder mouse;
+        mouse.show();
+        mouse.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mouse));
+        mouse.field->setFocus();
+        mouse.log.clear();
+        mouse.disableOnLeave = mouse.button(button);
+        QVERIFY(!play(mouse, "click:" + button));
+
+        QVERIFY(!keyboardLog.contains("click " + button));
+        QCOMPARE(keyboardLog.first(), QString("leave field"));
+        QCOMPARE(keyboardLog.join(", "), mouse.log.join(", "));
+    }
+
+    // A disabled button's access key neither takes the focus nor clicks.
+    void disabledButtonIgnoresItsAccessKey()
+    {
+        w->button("push")->setEnabled(false);
+        QVERIFY(!play(*w, "alt+p"));
+        QVERIFY(w->log.isEmpty());
+        QVERIFY(w->field->hasFocus());
+    }
+
+    // Installing the mechanism again, from another window, changes nothing.
+    void installTwiceClicksOnce()
+    {
+        KeyboardFocus::install();
+        Recorder second;
+        QVERIFY(!play(*w, "alt+p"));
+        QCOMPARE(w->log.count("click push"), 1);
+    }
+};
+
+QTEST_MAIN(tst_KeyboardFocus)
+#include "tst_keyboardfocus.moc"

@@ -1,0 +1,200 @@
+// The program's windows pressed from the keyboard, as a player does inside the main window:
+// a button pressed by its access key, Space or Enter, and Esc on a window's cancel button,
+// always after the control that had the focus has handled its focus loss.
+#include "EditorFixture.h"
+
+#include "editor/frmPersonnage.h"
+#include "frame/FrmReadMe.h"
+#include "frame/Globals.h"
+#include "frame/MsgBox.h"
+#include "frame/Settings.h"
+#include "frame/frmMain.h"
+#include "sheet/frmFeuille.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kName = QStringLiteral("Jade Morel");
+
+// Types a text into a box the player clicked first.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, text);
+}
+
+// Sends a key to the control that has the focus; false when nothing has it.
+bool key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return false;
+    QTest::keyClick(target, k, modifiers);
+    return true;
+}
+
+// Moves the focus with the Tab key until `to` has it; false when it never comes.
+bool tabTo(QWidget* to)
+{
+    for (int guard = 0; guard < 100 && QApplication::focusWidget() != to; ++guard)
+        if (!key(Qt::Key_Tab))
+            return false;
+    return QApplication::focusWidget() == to;
+}
+
+} // namespace
+
+class tst_Keyboard : public QObject {
+    Q_OBJECT
+
+    EditorFixture fx;
+    QTemporaryDir cwd;
+    QString previousCwd;
+    std::unique_ptr<frmMain> main;
+    QPointer<frmPersonnage> ed;
+    // Every message box: its text and the editor's caption when it came up.
+    QList<std::pair<QString, QString>> boxes;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(fx.load());
+        gaiContactCost = {1, 2, 3};
+        // The sheet is saved under ./Perso of the current folder.
+        QVERIFY(cwd.isValid());
+        previousCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        // The main window keeps its placement in a store of this test's own.
+        setSettingsFile(cwd.filePath("settings.ini"));
+    }
+    void cleanupTestCase()
+    {
+        setSettingsFile(QString());
+        QDir::setCurrent(previousCwd);
+        prcClearReferenceData();
+    }
+    void init()
+    {
+        boxes.clear();
+        setMsgBoxHandler([this](const QString& text, MsgIcon, MsgButtons, const QString&) {
+            boxes.append({text, ed ? ed->windowTitle() : QString()});
+            return MsgAnswer::OK;
+        });
+        main = std::make_unique<frmMain>();
+        gfrmMain = main.get();
+        main->resize(1000, 760);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        ed = frmPersonnage::NewPJ();
+        QVERIFY(ed);
+        QVERIFY(QTest::qWaitForWindowExposed(ed));
+        QVERIFY(boxes.isEmpty());
+    }
+    void cleanup()
+    {
+        main->close();
+        main.reset();
+        setMsgBoxHandler({});
+    }
+
+    // The name typed, then a button pressed from the keyboard: the name box's focus loss
+    // captions the editor before the button's click runs.
+    void nameThenButton_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("sheet");   // otherwise the read-me window
+        QTest::newRow("V&isualiser, Alt+I") << "alt+i" << true;
+        QTest::newRow("&Aide, Alt+A") << "alt+a" << false;
+        QTest::newRow("&Aide, Tab then Space") << "space" << false;
+        QTest::newRow("&Aide, Tab then Return") << "return" << false;
+    }
+    void nameThenButton()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, sheet);
+        typeInto(ed->txtPerso, kName);
+        QCOMPARE(ed->windowTitle(), QString());
+        if (press == "alt+i") {
+            QVERIFY(key(Qt::Key_I, Qt::AltModifier));
+        } else if (press == "alt+a") {
+            QVERIFY(key(Qt::Key_A, Qt::AltModifier));
+        } else {
+            QVERIFY(tabTo(ed->cmdHelp));
+            QVERIFY(key(press == "space" ? Qt::Key_Space : Qt::Key_Return));
+        }
+        QCOMPARE(ed->windowTitle(), "Définition " + kName);
+        if (sheet) {
+            // The validation's closing message already saw the caption.
+            QVERIFY(!boxes.isEmpty());
+            QCOMPARE(boxes.first().second, "Définition " + kName);
+            QVERIFY(gfrmFeuille);
+            QCOMPARE(gfrmFeuille->windowTitle(), kName);
+        } else {
+            QVERIFY(FrmReadMe::Shared());
+            QVERIFY(FrmReadMe::Shared()->isVisible());
+        }
+    }
+
+    // The player's road of the fault: a name typed, Alt+I, then Alt+S on the sheet. Saving the
+    // sheet closes the editor of that name.
+    void savedSheetClosesTheEditor()
+    {
+        typeInto(ed->txtPerso, kName);
+        QVERIFY(key(Qt::Key_I, Qt::AltModifier));
+        QPointer<frmFeuille> sheet = gfrmFeuille.data();
+        QVERIFY(sheet);
+        QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), sheet.data());
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        boxes.clear();
+        QVERIFY(key(Qt::Key_S, Qt::AltModifier));
+        QVERIFY(boxes.size() >= 2);
+        QCOMPARE(boxes.last().first, kName + " sauvé(e) dans ./Perso/" + kName + "_x.bmp.");
+        QTRY_VERIFY(!ed);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(QFile::exists("Perso/" + kName + "_1.bmp"));
+        QVERIFY(QFile::remove("Perso/" + kName + "_1.bmp"));
+        QVERIFY(QFile::remove("Perso/" + kName + "_2.bmp"));
+    }
+
+    // Esc on the read-me window presses its "&Close", which takes the focus first; so does
+    // its access key.
+    void readMeClosesFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("Alt+C") << false;
+    }
+    void readMeClosesFromTheKeyboard()
+    {
+        QFETCH(bool, escape);
+        QTest::mouseClick(ed->cmdHelp, Qt::LeftButton);
+        QPointer<FrmReadMe> readMe = FrmReadMe::Shared();
+        QVERIFY(readMe);
+        QVERIFY(readMe->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!readMe->cmdClose->hasFocus());
+        // The button is pressed down before its click closes the window.
+        bool closeHadTheFocus = false;
+        connect(readMe->cmdClose, &QPushButton::pressed, this,
+                [&] { closeHadTheFocus = readMe->cmdClose->hasFocus(); });
+        QVERIFY(escape ? key(Qt::Key_Escape) : key(Qt::Key_C, Qt::AltModifier));
+        QVERIFY(closeHadTheFocus);
+        QTRY_VERIFY(!readMe);
+        QVERIFY(ed);   // the editor's own "&Close" was not pressed
+    }
+};
+
+QTEST_MAIN(tst_Keyboard)
+#include "tst_keyboard.moc"
