@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QPointer>
 
@@ -262,7 +263,13 @@ FolderLock::~FolderLock() = default;
 
 Failure FolderLock::acquire()
 {
-    if (m_lock->tryLock(g_lockTimeout))
+    if (m_lock->tryLock(0))
+        return std::nullopt;
+    // Another save holds the folder: wait for it, showing that the program is busy.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool locked = m_lock->tryLock(g_lockTimeout);
+    QGuiApplication::restoreOverrideCursor();
+    if (locked)
         return std::nullopt;
     if (m_lock->error() == QLockFile::LockFailedError)
         return QStringLiteral("Une autre sauvegarde est en cours dans le dossier %1/ et ne s'est pas terminée "

@@ -83,8 +83,8 @@ int save(const QStringList& args)
         return 2;
 
     bool waited = true;
+    bool first = true;
     if (!ready.isEmpty()) {
-        bool first = true;
         SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
             if (first) {
                 first = false;

@@ -132,7 +132,8 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
     const QString ready = m_scene.dir->filePath("ready");
     const QString release = m_scene.dir->filePath("release");
     auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
+    QVERIFY2(QFile::exists(ready), "the other instance ended before it held the folder");
     QVERIFY(!QFile::exists("Perso/Anouk_1.bmp"));
 
     // ... and goes on once this one has confirmed its save, which then has to wait.
@@ -173,7 +174,8 @@ void tst_ConcurrentSave::secondSaveGivesUpWhenTheFirstDoesNotEnd()
     const QString ready = m_scene.dir->filePath("ready");
     const QString release = m_scene.dir->filePath("release");
     auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), kPatience);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
+    QVERIFY2(QFile::exists(ready), "the other instance ended before it held the folder");
 
     MsgRecorder rec;
     QPointer<frmFeuille> mine = taggedSheet("Anouk", "Instance B");
