@@ -580,6 +580,10 @@ void tst_SheetSave::failedWriteLosesNothing_data()
     QTest::newRow("disk full in the front page") << "Anouk_1.tmp" << ENOSPC << "le disque est plein" << "_1.bmp";
     QTest::newRow("disk full in the back page") << "Anouk_2.tmp" << ENOSPC << "le disque est plein" << "_2.bmp";
     QTest::newRow("quota reached") << "Anouk_2.tmp" << EDQUOT << "votre quota d'espace disque est atteint" << "_2.bmp";
+    // Permissions bind no one when the tests run as root: the reason comes injected.
+    QTest::newRow("permission refused") << "Anouk_1.tmp" << EACCES
+                                        << "permission refusée, vous n'avez pas le droit d'écrire à cet endroit"
+                                        << "_1.bmp";
     QTest::newRow("input-output error") << "Anouk_1.tmp" << EIO << "erreur de lecture ou d'écriture sur le disque"
                                         << "_1.bmp";
     QTest::newRow("uncommon reason in the system's words")
