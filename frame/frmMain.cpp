@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -32,6 +34,13 @@ int placementPixels(double twips)
 {
     const double limit = 32767.0 * kTwipsPerPixel;
     return int(std::lround(qBound(-limit, twips, limit) / kTwipsPerPixel));
+}
+
+// A stored outer size in pixels, brought down to twice the virtual desktop: a window larger
+// than that shows nothing more, and a huge one would need gigabytes to paint.
+int boundedSize(int pixels, int desktop)
+{
+    return desktop > 0 ? qMin(pixels, 2 * desktop) : pixels;
 }
 
 double placementValue(const QString& key, int defaultValue)
@@ -250,7 +259,10 @@ void frmMain::MDIForm_Load()
     const double width = placementValue(QStringLiteral("MainWidth"), kDefaultWidth);
     const double height = placementValue(QStringLiteral("MainHeight"), kDefaultHeight);
     move(placementPixels(left), placementPixels(top));
-    m_outerSize = QSize(placementPixels(width), placementPixels(height));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->virtualSize() : QSize();
+    m_outerSize = QSize(boundedSize(placementPixels(width), desktop.width()),
+                        boundedSize(placementPixels(height), desktop.height()));
     prcApplyOuterSize();
 }
 

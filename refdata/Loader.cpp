@@ -51,6 +51,17 @@ private:
     int m_lineNumber = 0;
 };
 
+// A field as a report quotes it: its first kQuoteLength characters, with "…" where it was cut,
+// so that a huge damaged field makes a short message.
+constexpr qsizetype kQuoteLength = 80;
+
+QString quoted(QStringView field)
+{
+    if (field.size() <= kQuoteLength)
+        return field.toString();
+    return field.left(kQuoteLength).toString() + u'…';
+}
+
 // Cuts one record line into its fields, with descriptions of what went wrong.
 class LineCutter {
 public:
@@ -61,7 +72,7 @@ public:
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw LoadFailure{QStringLiteral("fichier %1, ligne %2 : %3").arg(m_file).arg(m_lineNumber).arg(what)};
+        throw LoadFailure{QStringLiteral("fichier %1, ligne %2 : %3").arg(m_file, QString::number(m_lineNumber), what)};
     }
 
     // The text before the next ";"; what is left continues after it.
@@ -96,13 +107,11 @@ public:
         const auto number = fncStrictNumber(text);
         if (!number)
             fail(QStringLiteral("le champ %1 (%2) « %3 » n'est pas un nombre entier.")
-                     .arg(m_field)
-                     .arg(QLatin1String(name), text));
+                     .arg(QString::number(m_field), QLatin1String(name), quoted(text)));
         const auto value = fncRoundToInt16(*number);
         if (!value)
             fail(QStringLiteral("le champ %1 (%2) « %3 » sort des limites d'un entier de 16 bits (de -32768 à 32767).")
-                     .arg(m_field)
-                     .arg(QLatin1String(name), text));
+                     .arg(QString::number(m_field), QLatin1String(name), quoted(text)));
         return *value;
     }
 
@@ -115,8 +124,7 @@ public:
         const auto value = fncTextToFlag(text);
         if (!value)
             fail(QStringLiteral("le champ %1 (%2) « %3 » n'est pas un booléen (un nombre, « true » ou « false »).")
-                     .arg(m_field)
-                     .arg(QLatin1String(name), text));
+                     .arg(QString::number(m_field), QLatin1String(name), quoted(text)));
         return *value;
     }
 
@@ -128,7 +136,8 @@ public:
         ++m_item;
         const qsizetype sep = m_rest.indexOf(u';');
         if (sep < 0)
-            fail(QStringLiteral("l'élément %1 de la liste, « %2 », n'est pas terminé par « ; ».").arg(m_item).arg(m_rest));
+            fail(QStringLiteral("l'élément %1 de la liste, « %2 », n'est pas terminé par « ; ».")
+                     .arg(QString::number(m_item), quoted(m_rest)));
         QString value = m_rest.left(sep);
         m_rest.remove(0, sep + 1);
         return value;
@@ -139,8 +148,7 @@ public:
         const auto key = fncTechniqueKey(item);
         if (!key)
             fail(QStringLiteral("la clé de technique « %1 » (élément %2 de la liste) sort des limites d'un entier de 16 bits (de -32768 à 32767).")
-                     .arg(item)
-                     .arg(m_item));
+                     .arg(quoted(item), QString::number(m_item)));
         return *key;
     }
 
@@ -240,7 +248,8 @@ void readMartialArt(LineCutter& c, const TechnicList& technics, const ReportFn& 
             }
         }
         if (!found && report)
-            report(QStringLiteral("Il existe une technique martiale inconnue dans ") + r->sName, MsgIcon::Exclamation);
+            report(QStringLiteral("Il existe une technique martiale inconnue dans ") + quoted(r->sName),
+                   MsgIcon::Exclamation);
     }
     gcolMartialArt.Add(r);
 }

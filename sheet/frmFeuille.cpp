@@ -5,24 +5,18 @@
 #include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
-#include "frame/MsgBox.h"
 #include "frame/frmMain.h"
 #include "refdata/Conversions.h"
-#include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
 #include "sheet/SheetMarkers.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QtMath>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 constexpr double kTwipsPerCm = 1440.0 / 2.54;
@@ -41,15 +35,6 @@ int scrollMaximum(double cm)
     return qMax(0, int(fncRoundToInt16(cm).value_or(0)));
 }
 } // namespace
-
-bool fncNameUsableAsFileName(const QString& name)
-{
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
 
 frmFeuille::frmFeuille(QWidget* parent) : QWidget(parent)
 {
@@ -285,104 +270,4 @@ PageMarker* frmFeuille::shp(const QString& name) const
     if (PageMarker* m = pctRecto->marker(name))
         return m;
     return pctVerso->marker(name);
-}
-
-void frmFeuille::cmdSave_Click(int)
-{
-    const QString sName = windowTitle();
-    if (!fncNameUsableAsFileName(sName)) {
-        MsgBox(QStringLiteral("Le nom « %1 » ne peut pas nommer les fichiers de la feuille : il contient une "
-                              "barre oblique, une barre oblique inverse ou un caractère de contrôle.\n"
-                              "Corrigez le nom du personnage, puis visualisez-le à nouveau.")
-                   .arg(sName),
-               MsgIcon::Critical);
-        return;
-    }
-
-    if (MsgBox(QStringLiteral("Après la sauvegarde, vous ne pourrez plus modifier le personnage.\n"
-                              "Etes-vous certain de vouloir continuer ?"),
-               MsgIcon::Question, MsgButtons::OKCancel, QStringLiteral("Sauvegarde de ") + sName)
-        != MsgAnswer::OK)
-        return;
-
-    if (!QFileInfo(QStringLiteral("./Perso")).isDir()) {
-        std::error_code ec;
-        std::filesystem::create_directory("Perso", ec);
-        if (ec) {
-            MsgBox(QStringLiteral("Impossible de créer le dossier ./Perso/ : %1.\nLa feuille n'a pas été sauvegardée.")
-                       .arg(QString::fromLocal8Bit(ec.message())),
-                   MsgIcon::Critical);
-            return;
-        }
-    }
-
-    const QString front = QStringLiteral("./Perso/") + sName + QStringLiteral("_1.bmp");
-    const QString back = QStringLiteral("./Perso/") + sName + QStringLiteral("_2.bmp");
-    if (QFileInfo::exists(front)) {
-        if (MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
-                                  "Voulez-vous écraser le précédent par celui-ci ?"),
-                   MsgIcon::Question, MsgButtons::YesNo)
-            != MsgAnswer::Yes)
-            return;
-    }
-
-    // The drawn power goes onto the front page now; a failed save takes it off again, so
-    // that the sheet stays as it was.
-    const QImage frontBefore = pctRecto->Image();
-    if (m_drawn && m_drawn->mutation) {
-        QString categ = m_drawn->sCateg + u' ' + m_drawn->sSign + u' ' + fncIntText(m_drawn->mutation->iNum);
-        Tools::prcPrintTextInFrame(categ, *pctRecto, *shp(QStringLiteral("shpMutaCateg")), 0, 0);
-        QString name = m_drawn->mutation->sName;
-        Tools::prcPrintTextInFrame(name, *pctRecto, *shp(QStringLiteral("shpMutaName")), 0, 0);
-        QString descro = m_drawn->mutation->sDescro;
-        Tools::prcPrintTextInFrame(descro, *pctRecto, *shp(QStringLiteral("shpMutaDescro")), 0, 0);
-    }
-
-    if (!fncWritePages(front, back)) {
-        pctRecto->setImage(frontBefore);
-        return;
-    }
-
-    MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
-
-    // The editor this sheet was composed from, when it still bears the character's name.
-    QPointer<frmFeuille> self(this);
-    if (frmPersonnage* editor = composedFrom();
-        editor && editor->windowTitle() == QStringLiteral("Définition ") + sName)
-        editor->prcCloseWindow();
-    if (self)
-        prcCloseWindow();
-}
-
-bool frmFeuille::fncWritePages(const QString& front, const QString& back)
-{
-    // Both pages go to temporary files beside their final names and replace the earlier
-    // files only once both are written: a failure leaves an earlier sheet untouched.
-    auto fail = [](const QString& file, const QString& reason) {
-        MsgBox(QStringLiteral("Impossible d'enregistrer le fichier %1 : %2\nLa feuille n'a pas été sauvegardée.")
-                   .arg(file, reason),
-               MsgIcon::Critical);
-        return false;
-    };
-
-    QSaveFile frontFile(front);
-    QSaveFile backFile(back);
-    QString error;
-    if (!frontFile.open(QIODevice::WriteOnly))
-        return fail(front, frontFile.errorString());
-    if (!pctRecto->saveBmp(frontFile, &error))
-        return fail(front, error);
-    if (!backFile.open(QIODevice::WriteOnly))
-        return fail(back, backFile.errorString());
-    if (!pctVerso->saveBmp(backFile, &error))
-        return fail(back, error);
-    if (!frontFile.commit())
-        return fail(front, frontFile.errorString());
-    if (!backFile.commit()) {
-        MsgBox(QStringLiteral("Impossible d'enregistrer le fichier %1 : %2\nSeule la page %3 a été enregistrée.")
-                   .arg(back, backFile.errorString(), front),
-               MsgIcon::Critical);
-        return false;
-    }
-    return true;
 }

@@ -38,6 +38,7 @@ public:
     void optFeuille_Click(int Index);
     void HScroll_Change();
     void VScroll_Change();
+    // Saves both pages under ./Perso/ (SheetSave.cpp).
     void cmdSave_Click(int Index);
     void cmdClose_Click();
 
@@ -84,12 +85,7 @@ private:
     static void placeCm(QWidget* control, double left, double top, double width, double height);
     static void moveCm(QWidget* control, double left, double top);
     PagePicture* shownPage() const;
-    bool fncWritePages(const QString& front, const QString& back);
 
     QPointer<QWidget> m_editor;   // a frmPersonnage
     std::optional<DrawnPower> m_drawn;
 };
-
-// A character's name can name its sheet's files only when it holds no path separator and no
-// control character.
-bool fncNameUsableAsFileName(const QString& name);

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -77,6 +78,8 @@ private slots:
     void placementRoundTrip();
     void notANumberCountsAsAbsent_data();
     void notANumberCountsAsAbsent();
+    void hugeStoredSizeIsBoundedByTheDesktop_data();
+    void hugeStoredSizeIsBoundedByTheDesktop();
     void minimizedStoresNothing();
     void maximizedStoresMaximizedGeometry();
     void shutDownClosesChildrenFirst();
@@ -238,6 +241,38 @@ void tst_FrmMain::notANumberCountsAsAbsent()
     frmMain main;
     main.MDIForm_Load();
     QCOMPARE(main.frameGeometry(), QRect(expectedX, 200, 433, 500));
+}
+
+void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    // 491505 twips are 32767 pixels.
+    QTest::newRow("both huge") << "491505" << "491505";
+    QTest::newRow("width huge") << "491505" << "7500";
+    QTest::newRow("height huge") << "9000" << "491505";
+}
+
+void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    // Positions far off the desktop stay as stored.
+    writeSetting("MainLeft", "300000");
+    writeSetting("MainTop", "450000");
+    writeSetting("MainWidth", width);
+    writeSetting("MainHeight", height);
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    const QSize expected(qMin(width.toInt() / 15, 2 * desktop.width()), qMin(height.toInt() / 15, 2 * desktop.height()));
+    QVERIFY(expected.width() < 32767 || expected.height() < 32767);
+
+    auto main = shownMain();
+    QCOMPARE(main->frameGeometry(), QRect(QPoint(20000, 30000), expected));
+    // Stored back as it is now.
+    main->close();
+    QCOMPARE(settingText("MainLeft"), QStringLiteral("300000"));
+    QCOMPARE(settingText("MainWidth").toInt(), expected.width() * 15);
+    QCOMPARE(settingText("MainHeight").toInt(), expected.height() * 15);
 }
 
 void tst_FrmMain::minimizedStoresNothing()

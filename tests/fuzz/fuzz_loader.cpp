@@ -1,8 +1,10 @@
 // libFuzzer target of the reference loader. The first byte of the input chooses one of the
 // eight reference files; the rest becomes that file's content, beside seven small valid
-// tables, in a folder of its own (the seed corpus holds the shipped tables). The loader must return without a sanitizer report, and
-// what it leaves in the global collections must hold together.
+// tables, in a folder of its own (the seed corpus holds the shipped tables). The loader must
+// return without a sanitizer report, and what it leaves in the global collections must hold
+// together.
 
+#include "FuzzHeap.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 
@@ -103,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     prcClearReferenceData();
 
     writeFile(name, QByteArray(kValid[which]));
+    reportHeapInUse("fuzz_loader");
     return 0;
 }

@@ -437,6 +437,8 @@ private slots:
                                                    << QList<int>{1, 1, 1, 1, 1, 0, 0} << 2;
         QTest::newRow("art key out of range") << "martial_art.txt" << QStringList{"A;0;0;d;1;40000;"}
                                               << "40000" << QList<int>{1, 1, 1, 1, 1, 0, 0} << 2;
+        QTest::newRow("art key quoted as it stands") << "martial_art.txt" << QStringList{"A;0;0;d;99999%1;"}
+                                                     << "« 99999%1 » (élément 1 " << QList<int>{1, 1, 1, 1, 1, 0, 0} << 2;
         QTest::newRow("art list item without ;") << "martial_art.txt" << QStringList{"A;0;0;d;1;1"}
                                                  << "élément 2" << QList<int>{1, 1, 1, 1, 1, 0, 0} << 2;
         QTest::newRow("district without ;") << "district.txt" << QStringList{"D;d", "Nord"} << "sName"
@@ -461,6 +463,61 @@ private slots:
         QVERIFY2(text.contains(QString("ligne %1 ").arg(badLine)), qPrintable(text));
         QVERIFY2(text.contains(hint), qPrintable(text));
         QCOMPARE(globalCounts(), counts);
+    }
+
+    // A report quotes at most 80 characters of a field, with "…" where it was cut: a huge
+    // damaged field makes a short message.
+    void longFieldsAreQuotedShort_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("start");  // how the field begins: the quote shows it
+        QTest::addColumn<QChar>("fill");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<MsgIcon>("icon");
+
+        const int mb = 1 << 20;
+        QTest::newRow("ethnie number") << "ethnie.txt" << "A;" << "" << "Début" << QChar('x') << mb << MsgIcon::None;
+        QTest::newRow("grade salary") << "grade.txt" << "" << ";G;d" << "Début" << QChar('x') << mb << MsgIcon::None;
+        QTest::newRow("flag of 80 characters")
+            << "profil.txt" << "Assermenté;" << ";d;" << "Début" << QChar('x') << 80 << MsgIcon::None;
+        QTest::newRow("flag of 81 characters")
+            << "profil.txt" << "Assermenté;" << ";d;" << "Début" << QChar('x') << 81 << MsgIcon::None;
+        QTest::newRow("skill key of a million digits")
+            << "skill.txt" << "" << ";S;0;d" << "12345" << QChar('9') << mb << MsgIcon::None;
+        QTest::newRow("art key of a million digits")
+            << "martial_art.txt" << "A;0;0;d;1;" << ";" << "12345" << QChar('9') << mb << MsgIcon::None;
+        QTest::newRow("art name with an unknown technique")
+            << "martial_art.txt" << "" << ";0;0;d;77;" << "Début" << QChar('n') << mb << MsgIcon::Exclamation;
+        QTest::newRow("ten megabytes of list without its ;")
+            << "profil.txt" << "Assermenté;0;d;1;" << "" << "Début" << QChar('7') << 10 * mb << MsgIcon::None;
+    }
+    void longFieldsAreQuotedShort()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, start);
+        QFETCH(QChar, fill);
+        QFETCH(int, length);
+        QFETCH(MsgIcon, icon);
+        const QString field = start + QString(length - start.size(), fill);
+        auto t = baseTables();
+        t[file] = QStringList{before + field + after};
+        writeTables(dir(), t);
+        load();
+
+        QCOMPARE(m_log.items.size(), 1);
+        const QString text = m_log.items[0].first;
+        QCOMPARE(m_log.items[0].second, icon);
+        if (length <= 80) {
+            QVERIFY2(text.contains("« " + field + " »"), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(field.left(80) + QStringLiteral("…")), qPrintable(text));
+            QVERIFY2(!text.contains(field.left(81)), qPrintable(text));
+        }
+        QVERIFY2(text.size() < 300, qPrintable(text));
     }
 
     void swornPositionKeptWhenLaterFileFails()

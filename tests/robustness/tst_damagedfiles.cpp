@@ -236,6 +236,9 @@ void tst_DamagedFiles::startsWithDamagedTable()
     const auto noProfile = [](const RecordedBox& b) {
         return b.text == QStringLiteral("Erreur: pas de profil \"Assermenté\" chargé.") && b.icon == MsgIcon::Critical;
     };
+    // However long the damaged line, a report quotes a short piece of it.
+    for (const RecordedBox& b : loading)
+        QVERIFY2(b.text.size() < 400, qPrintable(b.text.left(500)));
     switch (outcome) {
     case Outcome::Error:
         QCOMPARE(loading.size(), 1);

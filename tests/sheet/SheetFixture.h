@@ -1,0 +1,91 @@
+// Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
+// on both pages, and small file helpers that report to their caller.
+
+#include "frame/Globals.h"
+#include "frame/frmMain.h"
+#include "sheet/FramePrinter.h"
+#include "sheet/PagePicture.h"
+#include "sheet/frmFeuille.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// What each test of a sheet starts from: a temporary folder as the current folder and a shown
+// main window to hold the sheet windows.
+class SheetScene {
+public:
+    // False when the folder cannot be made the current one.
+    bool setUp()
+    {
+        m_oldCurrent = QDir::currentPath();
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid() || !QDir::setCurrent(dir->path()))
+            return false;
+        main = new frmMain;
+        main->resize(1000, 800);
+        main->show();
+        gfrmMain = main;
+        return true;
+    }
+
+    void tearDown()
+    {
+        delete main;
+        flushDeletes();
+        QDir::setCurrent(m_oldCurrent);
+        dir.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<frmMain> main;
+
+private:
+    QString m_oldCurrent;
+};
+
+// A sheet window captioned `name`, with `tag` printed on the front page (the player's name)
+// and on the back page (the equipment), as the composer would.
+inline frmFeuille* taggedSheet(const QString& name, const QString& tag)
+{
+    frmFeuille* f = frmFeuille::NewSheet();
+    f->setWindowTitle(name);
+    for (PagePicture* page : {f->pctRecto, f->pctVerso})
+        page->setFontName(QStringLiteral("Times New Roman"));
+    QString front = tag;
+    Tools::prcPrintTextInFrame(front, *f->pctRecto, *f->shp(QStringLiteral("shpJoueur")), 0, 0);
+    QString back = tag;
+    Tools::prcPrintTextInFrame(back, *f->pctVerso, *f->shp(QStringLiteral("shpMatos")), 0, 0);
+    return f;
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every entry of a folder, hidden ones included, by name.
+inline QStringList folderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}

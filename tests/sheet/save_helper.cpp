@@ -1,0 +1,127 @@
+// A second program instance for the tests of saves made at the same moment. It composes a
+// sheet whose two pages carry a tag and saves it as the player does, answering OK and Yes.
+//
+//   save_helper save <folder> <name> <tag> [--start-when FILE] [--hold READY RELEASE]
+//                    [--lock-timeout MS]
+//       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
+//       READY once the save holds the folder and has begun its first page, then waits for
+//       RELEASE before writing on. Prints one line per message box ("box <icon> <text>",
+//       line breaks as "|"), then "asked" when the overwrite question came, and "saved" or
+//       "not saved".
+//   save_helper pages <tag> <folder>
+//       Writes the two pages that "save" would write, as <folder>/<tag>_1.bmp and _2.bmp.
+//
+// Exits with 0 when it ran to its end, 2 on wrong arguments, 3 when a file it waited for
+// never came.
+
+#include "SheetFixture.h"
+#include "frame/MsgBox.h"
+#include "sheet/SheetSave.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Waits for a file another process makes; false when it never comes.
+bool waitForFile(const QString& path)
+{
+    for (int i = 0; i < 12000; ++i) {
+        if (QFile::exists(path))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+int pages(const QString& tag, const QString& folder)
+{
+    frmFeuille* sheet = taggedSheet(QStringLiteral("pages"), tag);
+    const PagePicture* pictures[2] = {sheet->pctRecto, sheet->pctVerso};
+    for (int i = 0; i < 2; ++i) {
+        QFile f(QDir(folder).filePath(tag + QStringLiteral("_%1.bmp").arg(i + 1)));
+        if (!f.open(QIODevice::WriteOnly) || !pictures[i]->saveBmp(f))
+            return 2;
+    }
+    return 0;
+}
+
+int save(const QStringList& args)
+{
+    if (args.size() < 5)
+        return 2;
+    const QString folder = args[2];
+    const QString name = args[3];
+    const QString tag = args[4];
+    QString startWhen;
+    QString ready;
+    QString release;
+    for (qsizetype i = 5; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--start-when") && i + 1 < args.size()) {
+            startWhen = args[++i];
+        } else if (args[i] == QLatin1String("--hold") && i + 2 < args.size()) {
+            ready = args[++i];
+            release = args[++i];
+        } else if (args[i] == QLatin1String("--lock-timeout") && i + 1 < args.size()) {
+            SheetSave::setLockTimeout(args[++i].toInt());
+        } else {
+            return 2;
+        }
+    }
+    if (!QDir::setCurrent(folder))
+        return 2;
+
+    bool waited = true;
+    bool first = true;
+    if (!ready.isEmpty()) {
+        SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
+            if (first) {
+                first = false;
+                waited = writeFile(ready, {}) && waitForFile(release);
+            }
+            return long(::write(fd, data, size));
+        });
+    }
+
+    bool saved = false;
+    setMsgBoxHandler([&](const QString& text, MsgIcon icon, MsgButtons buttons, const QString&) {
+        say(QStringLiteral("box %1 %2").arg(int(icon)).arg(QString(text).replace(u'\n', u'|')));
+        if (text.startsWith(QStringLiteral("Un personnage avec un nom identique")))
+            say(QStringLiteral("asked"));
+        if (icon == MsgIcon::Information)
+            saved = true;
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    });
+
+    frmFeuille* sheet = taggedSheet(name, tag);
+    if (!startWhen.isEmpty() && !waitForFile(startWhen))
+        return 3;
+    sheet->cmdSave_Click(0);
+    say(saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
+    return waited ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("pages"))
+        return pages(args[2], args[3]);
+    if (args.size() >= 2 && args[1] == QLatin1String("save"))
+        return save(args);
+    return 2;
+}

@@ -1,0 +1,662 @@
+// Saving a sheet: both pages under ./Perso/ with the questions and the report, the drawn power
+// revealed, the windows closed; names that cannot name files; links in the folder; and every
+// failed step, which keeps an earlier sheet whole and says why in French.
+
+#include "SheetFixture.h"
+#include "common/MsgRecorder.h"
+#include "editor/frmPersonnage.h"
+#include "frame/Globals.h"
+#include "frame/frmMain.h"
+#include "sheet/SheetSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// What is wrong with the 24-bit BMP file `path` of the given pixel size; empty when nothing.
+QString bmpProblem(const QString& path, int width, int height)
+{
+    const QByteArray b = readFile(path);
+    if (b.size() <= 54 || b.left(2) != "BM")
+        return path + " is no BMP file";
+    const int w = qFromLittleEndian<qint32>(b.constData() + 18);
+    const int h = qFromLittleEndian<qint32>(b.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(b.constData() + 28);
+    if (w != width || h != height || bits != 24)
+        return QStringLiteral("%1 is %2 x %3 at %4 bits").arg(path).arg(w).arg(h).arg(bits);
+    return QString();
+}
+
+QString bothPagesProblem(const QString& name)
+{
+    const QString front = bmpProblem("Perso/" + name + "_1.bmp", 660, 1028);
+    return front.isEmpty() ? bmpProblem("Perso/" + name + "_2.bmp", 657, 1024) : front;
+}
+
+// Pixels that differ between two images of the same size, inside and outside a twips rectangle.
+struct Difference {
+    int inside = 0;
+    int outside = 0;
+};
+Difference difference(const QImage& a, const QImage& b, const QList<QRect>& twipsRects)
+{
+    Difference d;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int j = 0; j < x.height(); ++j) {
+        for (int i = 0; i < x.width(); ++i) {
+            if (x.pixel(i, j) == y.pixel(i, j))
+                continue;
+            bool in = false;
+            for (const QRect& r : twipsRects)
+                in = in || QRect(r.left() / 15, r.top() / 15, r.width() / 15 + 1, r.height() / 15 + 1).contains(i, j);
+            (in ? d.inside : d.outside)++;
+        }
+    }
+    return d;
+}
+
+QRect markerRect(frmFeuille* f, const char* name)
+{
+    const PageMarker* m = f->shp(QString::fromLatin1(name));
+    return QRect(m->Left(), m->Top(), m->Width(), m->Height());
+}
+
+// An earlier sheet of Anouk in ./Perso, "old front" and "old back".
+bool earlierPair()
+{
+    return QDir().mkdir("Perso") && writeFile("Perso/Anouk_1.bmp", "old front")
+        && writeFile("Perso/Anouk_2.bmp", "old back");
+}
+
+std::shared_ptr<clsMutation> secretPower()
+{
+    auto power = std::make_shared<clsMutation>();
+    power->iNum = 3;
+    power->sName = "Secret";
+    power->sDescro = "Ne doit pas paraître.";
+    return power;
+}
+
+// The file name behind an open descriptor of this process.
+QString openFileName(int fd)
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
+}
+
+} // namespace
+
+class tst_SheetSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstSaveMakesFolderAndBothFiles();
+    void cancelChangesNothing();
+    void overwriteAnsweredNo();
+    void overwriteAnsweredYes();
+    void frontWithoutBackIsCompleted();
+    void backAloneIsReplacedWithoutQuestion();
+    void drawnPowerIsRevealedInTheSavedFront();
+    void closesTheEditorItWasComposedFrom();
+    void closesNoEditorWhenRenamedOrGone();
+
+    void unsafeNameIsRefused_data();
+    void unsafeNameIsRefused();
+    void unusualNameIsSaved_data();
+    void unusualNameIsSaved();
+
+    void linkInTheFolderIsReplacedNotWrittenThrough_data();
+    void linkInTheFolderIsReplacedNotWrittenThrough();
+    void folderMayBeALink();
+
+    void folderThatCannotBeMadeStopsTheSave();
+    void pageThatCannotBeWrittenLosesNothing();
+    void frontThatCannotBeReplacedLosesNothing();
+    void nameTooLongForTheDisk();
+    void failedWriteLosesNothing_data();
+    void failedWriteLosesNothing();
+    void diskThatRefusesWrites_data();
+    void diskThatRefusesWrites();
+    void backThatCannotBeReplacedKeepsTheEarlierPair();
+
+private:
+    frmPersonnage* newEditor(const QString& caption);
+    // Saves the sheet of `name`, composed from its editor with a secret power drawn, answering
+    // OK and Yes, where the save must fail. Gives the text of the critical message that ended
+    // it, or what went otherwise (a text beginning with "unexpected: "). The boxes shown are
+    // left in m_boxes.
+    QString failedSave(const QString& name);
+    // Mounts a file system for the test (unmounted in cleanup); the reason when it cannot.
+    QString mountForTest(const char* source, const QString& target, const char* type, unsigned long flags,
+                         const char* options);
+
+    SheetScene m_scene;
+    QStringList m_mounts;
+    QList<RecordedBox> m_boxes;
+};
+
+void tst_SheetSave::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_SheetSave::init()
+{
+    QVERIFY(m_scene.setUp());
+}
+
+void tst_SheetSave::cleanup()
+{
+    SheetSave::setWriteFunction({});
+    while (!m_mounts.isEmpty())
+        ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
+    m_scene.tearDown();
+}
+
+frmPersonnage* tst_SheetSave::newEditor(const QString& caption)
+{
+    frmPersonnage* e = frmPersonnage::NewPJ();
+    e->setWindowTitle(caption);
+    return e;
+}
+
+QString tst_SheetSave::failedSave(const QString& name)
+{
+    MsgRecorder rec;
+    QPointer<frmPersonnage> editor = newEditor("Définition " + name);
+    QPointer<frmFeuille> f = taggedSheet(name, "Joueuse");
+    f->setComposedFrom(editor, frmFeuille::DrawnPower{"Alpha", "Plus", secretPower()});
+    const QImage shown = f->pctRecto->Image();
+    f->cmdSave[0]->click();
+    m_boxes = rec.boxes;
+    flushDeletes();
+    if (f.isNull() || editor.isNull())
+        return QStringLiteral("unexpected: a window closed");
+    if (f->pctRecto->Image() != shown)
+        return QStringLiteral("unexpected: the secret power stays on the sheet shown");
+    if (m_boxes.isEmpty() || m_boxes.last().icon != MsgIcon::Critical)
+        return QStringLiteral("unexpected: the save did not end with a critical message");
+    return m_boxes.last().text;
+}
+
+QString tst_SheetSave::mountForTest(const char* source, const QString& target, const char* type,
+                                    unsigned long flags, const char* options)
+{
+    const QByteArray path = QFile::encodeName(QDir(target).absolutePath());
+    if (::mount(source, path.constData(), type, flags, options) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    m_mounts << QString::fromLocal8Bit(path);
+    return QString();
+}
+
+void tst_SheetSave::firstSaveMakesFolderAndBothFiles()
+{
+    MsgRecorder rec;
+    QPointer<frmFeuille> f = taggedSheet("Zoé d'Arville", "Joueuse");
+    const QImage front = f->pctRecto->Image();
+    f->cmdSave[0]->click();
+
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[0].text, QStringLiteral("Après la sauvegarde, vous ne pourrez plus modifier le personnage.\n"
+                                               "Etes-vous certain de vouloir continuer ?"));
+    QCOMPARE(rec.boxes[0].icon, MsgIcon::Question);
+    QCOMPARE(rec.boxes[0].buttons, MsgButtons::OKCancel);
+    QCOMPARE(rec.boxes[0].title, QStringLiteral("Sauvegarde de Zoé d'Arville"));
+    QCOMPARE(rec.boxes[1].text, QStringLiteral("Zoé d'Arville sauvé(e) dans ./Perso/Zoé d'Arville_x.bmp."));
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(rec.boxes[1].title, QStringLiteral("Morvane"));
+
+    const QString problem = bothPagesProblem("Zoé d'Arville");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // No temporary file and no lock file stay behind.
+    QCOMPARE(folderEntries("Perso"), QStringList({"Zoé d'Arville_1.bmp", "Zoé d'Arville_2.bmp"}));
+    // The saved front page is the page with what was printed on it.
+    QCOMPARE(QImage("Perso/Zoé d'Arville_1.bmp").convertToFormat(QImage::Format_RGB32), front);
+    flushDeletes();
+    QVERIFY(f.isNull());
+}
+
+void tst_SheetSave::cancelChangesNothing()
+{
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::Cancel};
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->cmdSave[1]->click();   // the hidden button has the same handler
+    QCOMPARE(rec.boxes.size(), 1);
+    QVERIFY(!QDir("Perso").exists());
+    flushDeletes();
+    QVERIFY(!f.isNull());
+}
+
+void tst_SheetSave::overwriteAnsweredNo()
+{
+    QVERIFY(earlierPair());
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, MsgAnswer::No};
+    QPointer<frmPersonnage> editor = newEditor("Définition Anouk");
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->setComposedFrom(editor, std::nullopt);
+    f->cmdSave[0]->click();
+
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].text, QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
+                                               "Voulez-vous écraser le précédent par celui-ci ?"));
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Question);
+    QCOMPARE(rec.boxes[1].buttons, MsgButtons::YesNo);
+    QCOMPARE(rec.boxes[1].title, QStringLiteral("Morvane"));
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+    QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("old back"));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    flushDeletes();
+    QVERIFY(!f.isNull());
+    QVERIFY(!editor.isNull());
+}
+
+void tst_SheetSave::overwriteAnsweredYes()
+{
+    QVERIFY(earlierPair());
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, MsgAnswer::Yes};
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 3);
+    QCOMPARE(rec.boxes[2].icon, MsgIcon::Information);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::frontWithoutBackIsCompleted()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    QVERIFY(writeFile("Perso/Anouk_1.bmp", "old front"));
+    MsgRecorder rec;
+    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 3);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_SheetSave::backAloneIsReplacedWithoutQuestion()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    QVERIFY(writeFile("Perso/Anouk_2.bmp", "old back"));
+    MsgRecorder rec;
+    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_SheetSave::drawnPowerIsRevealedInTheSavedFront()
+{
+    MsgRecorder rec;
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    auto power = std::make_shared<clsMutation>();
+    power->sCateg = "Bêta";
+    power->sSign = "Plus";
+    power->iNum = 7;
+    power->sName = "Peau d'écorce";
+    power->sDescro = "La peau durcit comme l'écorce d'un chêne au moindre choc.";
+    // Print the empty texts as the composer does for a drawn power.
+    for (const char* m : {"shpMutaCateg", "shpMutaName", "shpMutaDescro"}) {
+        QString none;
+        Tools::prcPrintTextInFrame(none, *f->pctRecto, *f->shp(m), 0, 0);
+    }
+    f->setComposedFrom(nullptr, frmFeuille::DrawnPower{"Bêta", "Plus", power});
+    const QImage shown = f->pctRecto->Image();
+    const int linesBefore = f->pctRecto->printedLines().size();
+
+    f->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    const QImage saved("Perso/Anouk_1.bmp");
+    const Difference d = difference(shown, saved,
+                                    {markerRect(f, "shpMutaCateg"), markerRect(f, "shpMutaName"),
+                                     markerRect(f, "shpMutaDescro")});
+    QVERIFY(d.inside > 200);
+    QCOMPARE(d.outside, 0);
+    QStringList revealed;
+    for (const auto& l : f->pctRecto->printedLines().mid(linesBefore))
+        revealed << l.text;
+    QCOMPARE(revealed.mid(0, 2), QStringList({"Bêta Plus 7", "Peau d'écorce"}));
+    QVERIFY(revealed.mid(2).join(' ').startsWith("La peau durcit"));
+}
+
+void tst_SheetSave::closesTheEditorItWasComposedFrom()
+{
+    MsgRecorder rec;
+    QPointer<frmPersonnage> first = newEditor("Définition Anouk");
+    QPointer<frmPersonnage> second = newEditor("Définition Anouk");
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->setComposedFrom(second, std::nullopt);
+    gfrmPerso = first;   // another editor activated since
+    f->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    flushDeletes();
+    QVERIFY(!first.isNull());
+    QVERIFY(second.isNull());
+    QVERIFY(f.isNull());
+}
+
+void tst_SheetSave::closesNoEditorWhenRenamedOrGone()
+{
+    MsgRecorder rec;
+    QPointer<frmPersonnage> renamed = newEditor("Définition Anouk");
+    QPointer<frmPersonnage> other = newEditor("Définition Anouk");
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->setComposedFrom(renamed, std::nullopt);
+    renamed->setWindowTitle("Définition Anouka");
+    f->cmdSave[0]->click();
+    flushDeletes();
+    QVERIFY(!renamed.isNull());
+    QVERIFY(!other.isNull());
+    QVERIFY(f.isNull());
+
+    // The editor closed before the save: the save completes and closes nothing else.
+    QPointer<frmPersonnage> gone = newEditor("Définition Basile");
+    QPointer<frmFeuille> g = taggedSheet("Basile", "Joueuse");
+    g->setComposedFrom(gone, std::nullopt);
+    gone->prcCloseWindow();
+    flushDeletes();
+    QVERIFY(gone.isNull());
+    rec.clear();
+    g->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    const QString problem = bothPagesProblem("Basile");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    flushDeletes();
+    QVERIFY(g.isNull());
+    QVERIFY(!renamed.isNull());
+    QVERIFY(!other.isNull());
+}
+
+void tst_SheetSave::unsafeNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");    // the name as the message shows it
+    QTest::addColumn<QString>("reason");
+    const QString control = "un caractère de contrôle";
+    const QString invisible = "un caractère invisible ou de mise en forme";
+    const QString dots = "il n'est fait que de points ou de blancs";
+    QTest::newRow("slash") << "../Anouk" << "../Anouk" << "une barre oblique (/)";
+    QTest::newRow("backslash") << "a\\b" << "a\\b" << "une barre oblique inverse (\\)";
+    QTest::newRow("tab") << "An\touk" << "An<U+0009>ouk" << control + " (U+0009)";
+    QTest::newRow("line feed") << "An\nouk" << "An<U+000A>ouk" << control + " (U+000A)";
+    QTest::newRow("delete") << "An\x7Fouk" << "An<U+007F>ouk" << control + " (U+007F)";
+    QTest::newRow("right-to-left override") << QString("Anouk%1pmb.exe").arg(QChar(0x202E))
+                                            << "Anouk<U+202E>pmb.exe" << invisible + " (U+202E)";
+    QTest::newRow("zero-width space") << QString("Ano%1uk").arg(QChar(0x200B)) << "Ano<U+200B>uk"
+                                      << invisible + " (U+200B)";
+    QTest::newRow("zero-width joiner") << QString("Ano%1uk").arg(QChar(0x200D)) << "Ano<U+200D>uk"
+                                       << invisible + " (U+200D)";
+    QTest::newRow("byte order mark") << QString("%1Anouk").arg(QChar(0xFEFF)) << "<U+FEFF>Anouk"
+                                     << invisible + " (U+FEFF)";
+    QTest::newRow("soft hyphen") << QString("Ano%1uk").arg(QChar(0x00AD)) << "Ano<U+00AD>uk" << invisible + " (U+00AD)";
+    QTest::newRow("line separator") << QString("Ano%1uk").arg(QChar(0x2028)) << "Ano<U+2028>uk"
+                                    << invisible + " (U+2028)";
+    QTest::newRow("paragraph separator") << QString("Ano%1uk").arg(QChar(0x2029)) << "Ano<U+2029>uk"
+                                         << invisible + " (U+2029)";
+    QTest::newRow("tag character beyond the first plane")
+        << "Anouk" + QString::fromUcs4(U"\U000E0041") << "Anouk<U+E0041>" << invisible + " (U+E0041)";
+    QTest::newRow("lone surrogate") << QString("Ano%1uk").arg(QChar(0xD800)) << "Ano<U+D800>uk"
+                                    << invisible + " (U+D800)";
+    QTest::newRow("a dot") << "." << "." << dots;
+    QTest::newRow("two dots") << ".." << ".." << dots;
+    QTest::newRow("blanks") << "   " << "   " << dots;
+    QTest::newRow("dots and blanks") << ". . ." << ". . ." << dots;
+    QTest::newRow("no-break spaces") << QString(2, QChar(0x00A0)) << QString(2, QChar(0x00A0)) << dots;
+}
+
+void tst_SheetSave::unsafeNameIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    MsgRecorder rec;
+    QPointer<frmPersonnage> editor = newEditor("Définition " + name);
+    QPointer<frmFeuille> f = taggedSheet(name, "Joueuse");
+    f->setComposedFrom(editor, std::nullopt);
+    f->cmdSave[0]->click();
+
+    // Refused before anything is asked or written.
+    QCOMPARE(rec.boxes.size(), 1);
+    QCOMPARE(rec.boxes[0].icon, MsgIcon::Critical);
+    const QString text = rec.boxes[0].text;
+    QVERIFY2(text.startsWith("Le nom « " + shown + " » ne peut pas nommer les fichiers de la feuille : "), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(text.endsWith("Corrigez le nom du personnage, puis visualisez-le à nouveau."), qPrintable(text));
+    QCOMPARE(folderEntries("."), QStringList());
+    flushDeletes();
+    QVERIFY(!f.isNull());
+    QVERIFY(!editor.isNull());
+}
+
+void tst_SheetSave::unusualNameIsSaved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks around") << " Anouk ";
+    QTest::newRow("ending with a dot") << "Anouk.";
+    QTest::newRow("dots inside") << "A.B.C";
+    QTest::newRow("Greek") << "Ωμέγα";
+    QTest::newRow("ligature and apostrophe") << "Cœur d’Œil";
+    QTest::newRow("beyond the first plane") << QString::fromUcs4(U"Anouk \U0001F409");
+    QTest::newRow("percent and braces") << "%1 {x} $HOME *";
+}
+
+void tst_SheetSave::unusualNameIsSaved()
+{
+    QFETCH(QString, name);
+    MsgRecorder rec;
+    taggedSheet(name, "Joueuse")->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(folderEntries("Perso"), QStringList({name + "_1.bmp", name + "_2.bmp"}));
+    const QString problem = bothPagesProblem(name);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_SheetSave::linkInTheFolderIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("frontLinked");
+    QTest::addColumn<bool>("backLinked");
+    QTest::addColumn<bool>("targetsExist");
+    QTest::newRow("both pages linked to files outside") << true << true << true;
+    QTest::newRow("front page linked to nothing") << true << false << false;
+    QTest::newRow("back page linked alone") << false << true << true;
+}
+
+void tst_SheetSave::linkInTheFolderIsReplacedNotWrittenThrough()
+{
+    QFETCH(bool, frontLinked);
+    QFETCH(bool, backLinked);
+    QFETCH(bool, targetsExist);
+    // Files of the player's outside the folder, and links to them inside it.
+    QVERIFY(QDir().mkpath("Ailleurs"));
+    QVERIFY(QDir().mkdir("Perso"));
+    const QString targets[2] = {m_scene.dir->filePath("Ailleurs/lettre.txt"), m_scene.dir->filePath("Ailleurs/notes.txt")};
+    if (targetsExist) {
+        QVERIFY(writeFile(targets[0], "lettre précieuse"));
+        QVERIFY(writeFile(targets[1], "notes précieuses"));
+    }
+    if (frontLinked)
+        QVERIFY(QFile::link(targets[0], "Perso/Anouk_1.bmp"));
+    if (backLinked)
+        QVERIFY(QFile::link(targets[1], "Perso/Anouk_2.bmp"));
+
+    MsgRecorder rec;
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    f->cmdSave[0]->click();
+
+    // A front page link counts as an earlier sheet, even when it leads nowhere.
+    QCOMPARE(rec.boxes.size(), frontLinked ? 3 : 2);
+    QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
+    if (targetsExist) {
+        QCOMPARE(readFile(targets[0]), QByteArray("lettre précieuse"));
+        QCOMPARE(readFile(targets[1]), QByteArray("notes précieuses"));
+    }
+    QCOMPARE(folderEntries("Ailleurs"), targetsExist ? QStringList({"lettre.txt", "notes.txt"}) : QStringList());
+    for (const char* page : {"Perso/Anouk_1.bmp", "Perso/Anouk_2.bmp"})
+        QVERIFY2(!QFileInfo(page).isSymLink(), page);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::folderMayBeALink()
+{
+    QVERIFY(QDir().mkpath("Mes fiches"));
+    QVERIFY(QFile::link(m_scene.dir->filePath("Mes fiches"), "Perso"));
+    MsgRecorder rec;
+    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QVERIFY(QFileInfo("Perso").isSymLink());
+    QCOMPARE(folderEntries("Mes fiches"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::folderThatCannotBeMadeStopsTheSave()
+{
+    QVERIFY(writeFile("Perso", "a file in the way"));
+    QCOMPARE(failedSave("Anouk"), QStringLiteral("Impossible de créer le dossier ./Perso/ : un fichier se trouve là "
+                                                 "où un dossier devrait être.\nLa feuille n'a pas été sauvegardée."));
+    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(readFile("Perso"), QByteArray("a file in the way"));
+}
+
+void tst_SheetSave::pageThatCannotBeWrittenLosesNothing()
+{
+    // An earlier sheet whose back page cannot be replaced (a folder holds its name).
+    QVERIFY(QDir().mkpath("Perso/Anouk_2.bmp"));
+    QVERIFY(writeFile("Perso/Anouk_1.bmp", "old front"));
+    QCOMPARE(failedSave("Anouk"), QStringLiteral("Impossible d'enregistrer le fichier ./Perso/Anouk_2.bmp : un dossier "
+                                                 "porte ce nom.\nLa feuille n'a pas été sauvegardée."));
+    QCOMPARE(m_boxes.size(), 3);   // confirmation, overwrite, failure
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::frontThatCannotBeReplacedLosesNothing()
+{
+    QVERIFY(QDir().mkpath("Perso/Anouk_1.bmp"));
+    QVERIFY(writeFile("Perso/Anouk_2.bmp", "old back"));
+    QCOMPARE(failedSave("Anouk"), QStringLiteral("Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : un dossier "
+                                                 "porte ce nom.\nLa feuille n'a pas été sauvegardée."));
+    QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("old back"));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::nameTooLongForTheDisk()
+{
+    const QString name(300, u'é');
+    QCOMPARE(failedSave(name), "Impossible d'enregistrer le fichier ./Perso/" + name
+                                   + "_1.bmp : le nom du fichier est trop long.\nLa feuille n'a pas été sauvegardée.");
+    QCOMPARE(folderEntries("Perso"), QStringList());
+}
+
+void tst_SheetSave::failedWriteLosesNothing_data()
+{
+    QTest::addColumn<QString>("failingFile");   // the temporary file whose writing fails
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("disk full in the front page") << "Anouk_1.tmp" << ENOSPC << "le disque est plein" << "_1.bmp";
+    QTest::newRow("disk full in the back page") << "Anouk_2.tmp" << ENOSPC << "le disque est plein" << "_2.bmp";
+    QTest::newRow("quota reached") << "Anouk_2.tmp" << EDQUOT << "votre quota d'espace disque est atteint" << "_2.bmp";
+    // Permissions bind no one when the tests run as root: the reason comes injected.
+    QTest::newRow("permission refused") << "Anouk_1.tmp" << EACCES
+                                        << "permission refusée, vous n'avez pas le droit d'écrire à cet endroit"
+                                        << "_1.bmp";
+    QTest::newRow("input-output error") << "Anouk_1.tmp" << EIO << "erreur de lecture ou d'écriture sur le disque"
+                                        << "_1.bmp";
+    QTest::newRow("uncommon reason in the system's words")
+        << "Anouk_1.tmp" << EFBIG << QString::fromLocal8Bit(std::strerror(EFBIG)) << "_1.bmp";
+}
+
+void tst_SheetSave::failedWriteLosesNothing()
+{
+    QFETCH(QString, failingFile);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QFETCH(QString, page);
+    QVERIFY(earlierPair());
+    // The disk fills while the page is written: some bytes go, then the next write fails.
+    SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
+        if (openFileName(fd) != failingFile)
+            return long(::write(fd, data, size));
+        if (size > 4096)
+            return long(::write(fd, data, 4096));
+        errno = error;
+        return -1;
+    });
+    QCOMPARE(failedSave("Anouk"), "Impossible d'enregistrer le fichier ./Perso/Anouk" + page + " : " + reason
+                                      + ".\nLa feuille n'a pas été sauvegardée.");
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+    QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("old back"));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::diskThatRefusesWrites_data()
+{
+    QTest::addColumn<unsigned long>("flags");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("message");
+    // A page is about 2 MB: a disk of 1 MB fills during the front page.
+    QTest::newRow("full") << 0ul << "size=1m"
+                          << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le disque est plein.";
+    QTest::newRow("read-only") << (unsigned long)MS_RDONLY << "size=1m"
+                               << "Impossible d'écrire dans le dossier ./Perso/ : le disque est en lecture seule.";
+}
+
+void tst_SheetSave::diskThatRefusesWrites()
+{
+    QFETCH(unsigned long, flags);
+    QFETCH(QString, options);
+    QFETCH(QString, message);
+    QVERIFY(QDir().mkdir("Perso"));
+    const QString why = mountForTest("tmpfs", "Perso", "tmpfs", flags, options.toLatin1().constData());
+    if (!why.isEmpty())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + why));
+
+    QCOMPARE(failedSave("Anouk"), message + "\nLa feuille n'a pas été sauvegardée.");
+    QCOMPARE(folderEntries("Perso"), QStringList());
+}
+
+void tst_SheetSave::backThatCannotBeReplacedKeepsTheEarlierPair()
+{
+    // The back page's name is held by a mount: writing goes well, but renaming onto it fails,
+    // after the front page has been put in place.
+    QVERIFY(earlierPair());
+    QVERIFY(writeFile("elsewhere", "mounted"));
+    const QString why = mountForTest(QFile::encodeName(m_scene.dir->filePath("elsewhere")).constData(), "Perso/Anouk_2.bmp",
+                                     nullptr, MS_BIND, nullptr);
+    if (!why.isEmpty())
+        QSKIP(qPrintable("a file cannot be mounted here: " + why));
+
+    QCOMPARE(failedSave("Anouk"), QStringLiteral("Impossible d'enregistrer le fichier ./Perso/Anouk_2.bmp : le fichier "
+                                                 "est en cours d'utilisation.\nLa feuille n'a pas été sauvegardée."));
+    // The earlier front page is back in its place: no new front beside the old back.
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+    QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("mounted"));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+QTEST_MAIN(tst_SheetSave)
+#include "tst_sheetsave.moc"
