@@ -18,14 +18,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmPersonnage> openEditor()
-{
-    auto editor = std::make_unique<frmPersonnage>();
-    gfrmPerso = editor.get();
-    editor->Form_Load();
-    return editor;
-}
-
 QList<int> itemData(const QComboBox* combo)
 {
     QList<int> data;
@@ -38,28 +30,16 @@ QList<int> itemData(const QComboBox* combo)
 class tst_EditorWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<EditorFixture> fx;
-    std::unique_ptr<MsgRecorder> boxes;
+    EditorFixture fx;
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void init()
-    {
-        fx = std::make_unique<EditorFixture>();
-        boxes = std::make_unique<MsgRecorder>();
-    }
-    void cleanup()
-    {
-        boxes.reset();
-        fx.reset();
-        prcClearReferenceData();
-    }
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
 
     void controlsStandAtTheirPlaces()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->objectName(), QString("frmPersonnage"));
         QCOMPARE(w->size(), QSize(682, 424));
         QCOMPARE(w->SSTabPerso->geometry(), QRect(24, 48, 633, 249));
@@ -103,8 +83,8 @@ private slots:
 
     void newEditorState()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->SSTabPerso->Tab(), 0);
         QVERIFY(!w->SSTabPerso->TabVisible(6));
         QVERIFY(!w->SSTabPerso->TabVisible(7));
@@ -156,9 +136,10 @@ private slots:
 
     void firstProfileWithMartialArtsEnablesTab4()
     {
-        fx->profiles.move(3, 0);   // "Combattant" first
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.profiles.move(3, 0);   // "Combattant" first
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->cmbProfil->currentText(), QString("Combattant"));
         QVERIFY(w->SSTabPerso->TabEnabled(4));
         QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
@@ -166,9 +147,9 @@ private slots:
 
     void onlyTheFirstTwoGradesAreOffered()
     {
-        QVERIFY(fx->load());
+        QCOMPARE(fx.load(skillTables()), QStringList());
         QCOMPARE(gcolGrade.Count(), 5);
-        auto w = openEditor();
+        auto w = loadedEditor();
         QCOMPARE(w->cmbGrade->count(), 2);
         QCOMPARE(itemData(w->cmbGrade), (QList<int>{1, 2}));
         QCOMPARE(w->cmbGrade->itemText(1), QString("Brigadier"));
@@ -176,17 +157,17 @@ private slots:
 
     void theSwornProfileIsNeverOffered()
     {
-        QVERIFY(fx->load());
+        QCOMPARE(fx.load(skillTables()), QStringList());
         QCOMPARE(giProfilAsserm, int16_t(3));
-        auto w = openEditor();
+        auto w = loadedEditor();
         QCOMPARE(itemData(w->cmbProfil), (QList<int>{1, 2, 4, 5, 6}));
         QCOMPARE(w->cmbProfil->findText("Assermenté"), -1);
     }
 
     void martialArtRowsTwoPerArt()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->mcolMartialArt.Count(), 3);
         QVERIFY(w->mcolMartialArt.Item(1) != gcolMartialArt.Item(1));
         QCOMPARE(w->mcolMartialArt.Item(1)->colMartialTechnic()->Count(), 3);
@@ -210,8 +191,8 @@ private slots:
 
     void tabHandlerRefillsThePane()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         w->SSTabPerso->SetTab(2);
         QCOMPARE(w->txtAllDescro->Text(), QString());
         QVERIFY(w->optContact[0]->isChecked());
@@ -251,9 +232,10 @@ private slots:
 
     void tab3WithoutCurrentSkillKeepsThePane()
     {
-        fx->skills.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.skills.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->lvwSkillGen->Count(), 0);
         QVERIFY(!w->mitmCurrSkill);
         w->txtAllDescro->SetText("avant");
@@ -263,9 +245,10 @@ private slots:
 
     void tab4WithoutArtRowsKeepsThePane()
     {
-        fx->arts.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.arts.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         w->txtAllDescro->SetText("avant");
         w->SSTabPerso->SetTab(4);
         QCOMPARE(w->txtAllDescro->Text(), QString("avant"));
@@ -273,10 +256,11 @@ private slots:
 
     void emptyProfileAndEthnicTablesDoNotFail()
     {
-        fx->profiles = {"Assermenté;True;Description assermenté;6;"};
-        fx->ethnies.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.profiles = {"Assermenté;True;Description assermenté;6;"};
+        t.ethnies.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->cmbProfil->count(), 0);
         QCOMPARE(w->cmbEthnie->currentIndex(), -1);
         QCOMPARE(w->lvwSkillGen->Count(), 0);
@@ -287,17 +271,14 @@ private slots:
         QCOMPARE(w->txtSkillRest->text(), QString("80"));
         QCOMPARE(w->txtAllDescro->Text(), QString());
         QCOMPARE(w->txtLangRest->text(), QString("9"));
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void newPJOpensChildWindowsAndTracksTheActiveOne()
     {
-        QVERIFY(fx->load());
-        auto main = std::make_unique<frmMain>();
-        gfrmMain = main.get();
-        main->resize(900, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        QVERIFY(fx.openMainWindow(QSize(900, 700)));
+        QPointer<frmMain> main = fx.main();
 
         QPointer<frmPersonnage> first = frmPersonnage::NewPJ();
         QVERIFY(first);
@@ -328,7 +309,7 @@ private slots:
         QVERIFY(gfrmPerso.isNull() || gfrmPerso.data() == second.data());
 
         main->close();
-        main.reset();
+        delete main.data();
         QVERIFY(second.isNull() || !second->isVisible());
     }
 
@@ -336,8 +317,8 @@ private slots:
     // it stays readable on the pane's grey: at least 3:1, lighter than its enabled text.
     void greyedPaneStaysReadable()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->SSTabPerso->SetTab(5);
@@ -363,14 +344,15 @@ private slots:
 
     void newPJWithTwoVehicleCodesIsNotOpened()
     {
-        fx->profiles.move(5, 0);   // "Double" first
-        QVERIFY(fx->load());
-        auto main = std::make_unique<frmMain>();
-        gfrmMain = main.get();
+        Tables t = skillTables();
+        t.profiles.move(5, 0);   // "Double" first
+        QCOMPARE(fx.load(t), QStringList());
+        QVERIFY(fx.openMainWindow());
+        frmMain* main = fx.main();
         frmPersonnage* editor = frmPersonnage::NewPJ();
         QVERIFY(!editor);
-        QCOMPARE(boxes->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
-        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
+        QCOMPARE(fx.msgs->boxes.first().icon, MsgIcon::Critical);
         QTRY_COMPARE(main->mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(gfrmPerso.isNull());
     }

@@ -64,7 +64,7 @@ void tst_FuzzRegressions::loaderInput()
     // The one table of the case; the others are missing, which the loader reports and skips.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeBytes(dir.path(), file, content);
+    QVERIFY(writeBytes(dir.path(), file, content));
 
     QStringList reports;
     prcClearReferenceData();

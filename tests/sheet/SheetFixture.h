@@ -1,6 +1,9 @@
+#pragma once
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
-// on both pages, and small file helpers that report to their caller.
+// on both pages, and small file helpers that report to their caller. The tests start from a
+// MainWindowScene.
 
+#include "common/MainWindowScene.h"
 #include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "sheet/FramePrinter.h"
@@ -17,45 +20,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// What each test of a sheet starts from: a temporary folder as the current folder and a shown
-// main window to hold the sheet windows.
-class SheetScene {
-public:
-    // False when the folder cannot be made the current one.
-    bool setUp()
-    {
-        m_oldCurrent = QDir::currentPath();
-        dir = std::make_unique<QTemporaryDir>();
-        if (!dir->isValid() || !QDir::setCurrent(dir->path()))
-            return false;
-        main = new frmMain;
-        main->resize(1000, 800);
-        main->show();
-        gfrmMain = main;
-        return true;
-    }
-
-    void tearDown()
-    {
-        delete main;
-        flushDeletes();
-        QDir::setCurrent(m_oldCurrent);
-        dir.reset();
-    }
-
-    std::unique_ptr<QTemporaryDir> dir;
-    QPointer<frmMain> main;
-
-private:
-    QString m_oldCurrent;
-};
 
 // A sheet window captioned `name`, with `tag` printed on the front page (the player's name)
 // and on the back page (the equipment), as the composer would.

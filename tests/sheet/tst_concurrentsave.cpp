@@ -84,7 +84,7 @@ private:
     // The pages the helper writes for `tag`.
     std::optional<Pair> helperPair(const QString& tag);
 
-    SheetScene m_scene;
+    MainWindowScene m_scene;
 };
 
 void tst_ConcurrentSave::initTestCase()

@@ -47,7 +47,7 @@ private slots:
     void closeButtonClosesWithoutAsking();
 
 private:
-    SheetScene m_scene;
+    MainWindowScene m_scene;
 };
 
 void tst_frmFeuille::initTestCase()

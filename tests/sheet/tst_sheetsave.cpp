@@ -147,7 +147,7 @@ private:
     QString mountForTest(const char* source, const QString& target, const char* type, unsigned long flags,
                          const char* options);
 
-    SheetScene m_scene;
+    MainWindowScene m_scene;
     QStringList m_mounts;
     QList<RecordedBox> m_boxes;
 };
