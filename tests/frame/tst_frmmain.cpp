@@ -1,6 +1,7 @@
 // The main window: its menus, the Window menu and the arrangements, the placement kept in the
 // settings, and the shut-down.
 
+#include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
 #include "frame/Globals.h"
 #include "frame/Settings.h"
@@ -120,6 +121,7 @@ void tst_FrmMain::cleanup()
     gfrmMain = nullptr;
 }
 
+// The main window loaded and shown; null when it is never exposed.
 std::unique_ptr<frmMain> tst_FrmMain::shownMain()
 {
     auto main = std::make_unique<frmMain>();
@@ -127,7 +129,7 @@ std::unique_ptr<frmMain> tst_FrmMain::shownMain()
     main->MDIForm_Load();
     main->show();
     if (!QTest::qWaitForWindowExposed(main.get()))
-        qWarning("main window not exposed");
+        return nullptr;
     // The outer size is settled once the window frame is known.
     QCoreApplication::processEvents();
     return main;
@@ -160,8 +162,8 @@ void tst_FrmMain::hiddenEntriesAndShortcuts()
 {
     MsgRecorder recorder;
     auto main = shownMain();
-    QApplication::setActiveWindow(main.get());
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QVERIFY(main);
+    QVERIFY(activate(main.get()));
 
     auto* newPJ = main->findChild<QAction*>("mnuFileNewPJ");
     auto* newPNJ = main->findChild<QAction*>("mnuFileNewPNJ");
@@ -199,6 +201,7 @@ void tst_FrmMain::placementRoundTrip()
     writeSetting("MainHeight", "7500");
     {
         auto main = shownMain();
+        QVERIFY(main);
         QCOMPARE(main->frameGeometry(), QRect(100, 200, 600, 500));
         const QSize frame = main->frameGeometry().size() - main->size();
         main->move(120, 140);
@@ -211,6 +214,7 @@ void tst_FrmMain::placementRoundTrip()
     QCOMPARE(settingText("MainWidth"), QStringLiteral("10500"));
     QCOMPARE(settingText("MainHeight"), QStringLiteral("7800"));
     auto again = shownMain();
+    QVERIFY(again);
     QCOMPARE(again->frameGeometry(), QRect(120, 140, 700, 520));
 }
 
@@ -267,6 +271,7 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
     QVERIFY(expected.width() < 32767 || expected.height() < 32767);
 
     auto main = shownMain();
+    QVERIFY(main);
     QCOMPARE(main->frameGeometry(), QRect(QPoint(20000, 30000), expected));
     // Stored back as it is now.
     main->close();
@@ -282,6 +287,7 @@ void tst_FrmMain::minimizedStoresNothing()
     writeSetting("MainWidth", "9000");
     writeSetting("MainHeight", "7500");
     auto main = shownMain();
+    QVERIFY(main);
     main->setGeometry(10, 20, 640, 480);
     main->showMinimized();
     QTRY_VERIFY(main->isMinimized());
@@ -295,6 +301,7 @@ void tst_FrmMain::minimizedStoresNothing()
 void tst_FrmMain::maximizedStoresMaximizedGeometry()
 {
     auto main = shownMain();
+    QVERIFY(main);
     const QRect normal = main->frameGeometry();
     main->showMaximized();
     QTRY_VERIFY(main->isMaximized());
@@ -310,6 +317,7 @@ void tst_FrmMain::maximizedStoresMaximizedGeometry()
 void tst_FrmMain::shutDownClosesChildrenFirst()
 {
     auto main = shownMain();
+    QVERIFY(main);
     bool writtenAtClose1 = true;
     bool writtenAtClose2 = true;
     QPointer<QMdiSubWindow> sub1 = main->addChild(new ProbeChild("Un", &writtenAtClose1));
@@ -326,6 +334,7 @@ void tst_FrmMain::shutDownClosesChildrenFirst()
 void tst_FrmMain::exitClosesLikeTheCloseBox()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QPointer<QMdiSubWindow> sub = main->addChild(new ProbeChild("Un"));
     sub->show();
     main->findChild<QAction*>("mnuFileExit")->trigger();
@@ -337,6 +346,7 @@ void tst_FrmMain::exitClosesLikeTheCloseBox()
 void tst_FrmMain::windowMenuListsChildren()
 {
     auto main = shownMain();
+    QVERIFY(main);
     auto* menu = main->findChild<QMenu*>("mnuWindow");
     emit menu->aboutToShow();
     QVERIFY(main->windowListActions().isEmpty());
@@ -374,6 +384,7 @@ void tst_FrmMain::windowMenuListsChildren()
 void tst_FrmMain::windowMenuRestoresMinimized()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QMdiSubWindow* a = main->addChild(new ProbeChild("Alpha"));
     QMdiSubWindow* b = main->addChild(new ProbeChild("Beta"));
     a->show();
@@ -399,7 +410,9 @@ QList<QMdiSubWindow*> threeChildren(frmMain* main)
     return subs;
 }
 
-void verifyTiles(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
+// Where the windows `subs` do not fill the area in rows (or columns), one after another from
+// its top (or left) edge to the opposite one; empty when they do.
+QString tilesFault(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
 {
     const QRect area = main->mdiArea()->viewport()->rect();
     QList<QRect> rects;
@@ -409,45 +422,45 @@ void verifyTiles(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
               [rows](const QRect& a, const QRect& b) { return rows ? a.top() < b.top() : a.left() < b.left(); });
     int edge = rows ? area.top() : area.left();
     for (const QRect& r : rects) {
-        if (rows) {
-            QCOMPARE(r.left(), area.left());
-            QCOMPARE(r.width(), area.width());
-            QCOMPARE(r.top(), edge);
-            edge = r.bottom() + 1;
-        } else {
-            QCOMPARE(r.top(), area.top());
-            QCOMPARE(r.height(), area.height());
-            QCOMPARE(r.left(), edge);
-            edge = r.right() + 1;
-        }
+        const bool across = rows ? r.left() == area.left() && r.width() == area.width()
+                                 : r.top() == area.top() && r.height() == area.height();
+        if (!across || (rows ? r.top() : r.left()) != edge)
+            return QStringLiteral("window at %1,%2 sized %3x%4 in an area of %5x%6")
+                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height());
+        edge = rows ? r.bottom() + 1 : r.right() + 1;
     }
-    QCOMPARE(edge, rows ? area.bottom() + 1 : area.right() + 1);
+    if (edge != (rows ? area.bottom() + 1 : area.right() + 1))
+        return QStringLiteral("the windows end at %1, the area at %2").arg(edge - 1).arg(rows ? area.bottom() : area.right());
+    return QString();
 }
 } // namespace
 
 void tst_FrmMain::tileHorizontal()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     subs[1]->showMaximized();
     main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
-    verifyTiles(main.get(), subs, true);
+    QCOMPARE(tilesFault(main.get(), subs, true), QString());
     QVERIFY(!subs[1]->isMaximized());
 }
 
 void tst_FrmMain::tileVertical()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     main->findChild<QAction*>("mnuWindowTileVertical")->trigger();
-    verifyTiles(main.get(), subs, false);
+    QCOMPARE(tilesFault(main.get(), subs, false), QString());
 }
 
 void tst_FrmMain::cascade()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     main->findChild<QAction*>("mnuWindowCascade")->trigger();
@@ -465,6 +478,7 @@ void tst_FrmMain::cascade()
 void tst_FrmMain::arrangeIcons()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     subs[0]->showMinimized();
@@ -532,6 +546,7 @@ QString captionHidden(QMdiArea* mdi, QMdiSubWindow* s)
 void tst_FrmMain::cascadeKeepsEveryCaptionInSight()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QMdiArea* mdi = main->mdiArea();
     const auto subs = editorSizedChildren(main.get(), 5);
     const QSize fixed = subs[0]->size();
@@ -567,6 +582,7 @@ void tst_FrmMain::tilesOfFixedSizeDoNotOverlap()
     QFETCH(bool, horizontal);
     QFETCH(int, minimized);
     auto main = shownMain();
+    QVERIFY(main);
     QMdiArea* mdi = main->mdiArea();
     const auto subs = editorSizedChildren(main.get(), 5);
     const QSize fixed = subs[0]->size();
@@ -614,6 +630,7 @@ void tst_FrmMain::tilesOfFixedSizeDoNotOverlap()
 void tst_FrmMain::largeChildOpensAtTheTopLeft()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(400, 300);
     auto* big = new QWidget;
     big->setFixedSize(700, 500);
