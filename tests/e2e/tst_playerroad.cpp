@@ -2,6 +2,8 @@
 // folder: start-up, "New PJ" by its shortcut, every tab filled through its controls, the
 // sheet composed, saved with its questions answered, and the program closed through "Exit".
 // Then the two bitmap files, the revealed mutant power and the stored placement are checked.
+// Each stretch of the road is a test function of its own, run in order; after a failed one the
+// rest are skipped.
 
 #include "common/MsgRecorder.h"
 #include "editor/EditorFixture.h"

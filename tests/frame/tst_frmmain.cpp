@@ -29,9 +29,13 @@ QString settingText(const QString& key)
     return fncOpenSettings()->value(QStringLiteral("Settings/") + key).toString();
 }
 
-void writeSetting(const QString& key, const QString& value)
+// Stores a placement of the main window, in twips, as a run before this one left it.
+void writePlacement(const QString& left, const QString& top, const QString& width, const QString& height)
 {
-    prcSaveSetting(QStringLiteral("Settings"), key, value);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), left);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), top);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), width);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), height);
 }
 
 QStringList visibleEntries(QMenu* menu)
@@ -195,10 +199,7 @@ void tst_FrmMain::defaultPlacement()
 
 void tst_FrmMain::placementRoundTrip()
 {
-    writeSetting("MainLeft", "1500");
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement("1500", "3000", "9000", "7500");
     {
         auto main = shownMain();
         QVERIFY(main);
@@ -238,10 +239,7 @@ void tst_FrmMain::notANumberCountsAsAbsent()
 {
     QFETCH(QString, left);
     QFETCH(int, expectedX);
-    writeSetting("MainLeft", left);
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "x9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement(left, "3000", "x9000", "7500");
     frmMain main;
     main.MDIForm_Load();
     QCOMPARE(main.frameGeometry(), QRect(expectedX, 200, 433, 500));
@@ -262,10 +260,7 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
     QFETCH(QString, width);
     QFETCH(QString, height);
     // Positions far off the desktop stay as stored.
-    writeSetting("MainLeft", "300000");
-    writeSetting("MainTop", "450000");
-    writeSetting("MainWidth", width);
-    writeSetting("MainHeight", height);
+    writePlacement("300000", "450000", width, height);
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
     const QSize expected(qMin(width.toInt() / 15, 2 * desktop.width()), qMin(height.toInt() / 15, 2 * desktop.height()));
     QVERIFY(expected.width() < 32767 || expected.height() < 32767);
@@ -282,10 +277,7 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
 
 void tst_FrmMain::minimizedStoresNothing()
 {
-    writeSetting("MainLeft", "1500");
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement("1500", "3000", "9000", "7500");
     auto main = shownMain();
     QVERIFY(main);
     main->setGeometry(10, 20, 640, 480);
