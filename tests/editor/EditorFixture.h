@@ -33,6 +33,7 @@
 // ---------------------------------------------------------------------------------------------
 // Tables
 
+// The description of a skill whose record gives none.
 inline QString skillDescro(int key)
 {
     return QStringLiteral("Description de la compétence %1").arg(key);
@@ -324,8 +325,8 @@ public:
                           .arg(s.start)
                           .arg(s.descro.isEmpty() ? skillDescro(s.key) : s.descro);
         const QList<std::pair<const char*, QStringList>> files = {
-            {"ethnie.txt", tables.ethnies},  {"grade.txt", tables.grades},
-            {"profil.txt", tables.profiles}, {"skill.txt", skills},
+            {"ethnie.txt", tables.ethnies},     {"grade.txt", tables.grades},
+            {"profil.txt", tables.profiles},    {"skill.txt", skills},
             {"mutation.txt", tables.mutations}, {"martial_technic.txt", tables.technics},
             {"martial_art.txt", tables.arts},   {"district.txt", tables.districts}};
         for (const auto& [name, lines] : files)
