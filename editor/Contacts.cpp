@@ -6,7 +6,7 @@
 #include "controls/ListBox.h"
 #include "frame/Globals.h"
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "refdata/Conversions.h"
 
 #include <QLineEdit>

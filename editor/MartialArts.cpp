@@ -8,7 +8,7 @@
 
 #include "controls/BoxNumbers.h"
 #include "frame/Globals.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "refdata/Conversions.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "editor/frmPersonnage.h"
 
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 

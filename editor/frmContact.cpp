@@ -5,7 +5,7 @@
 #include "controls/Palette.h"
 #include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "controls/Units.h"
 
 #include <QLabel>

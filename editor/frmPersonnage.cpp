@@ -1,15 +1,15 @@
 #include "editor/frmPersonnage.h"
 
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
 #include "controls/Frame.h"
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
-#include "frame/frmMain.h"
+#include "frame/Globals.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/ChildHost.h"
+#include "services/FrmReadMe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -482,19 +482,12 @@ frmPersonnage* frmPersonnage::NewPJ()
 {
     auto* editor = new frmPersonnage;
     QPointer<frmPersonnage> guard(editor);
-    QMdiSubWindow* sub = nullptr;
-    if (gfrmMain) {
-        sub = gfrmMain->addChild(editor);
+    QMdiSubWindow* sub = ChildHost::hostChild(editor);
+    if (sub) {
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setWindowIcon(QApplication::windowIcon());
-        QObject::connect(gfrmMain->mdiArea(), &QMdiArea::subWindowActivated, editor,
-                         [editor, sub](QMdiSubWindow* active) {
-                             if (active == sub)
-                                 editor->Form_Activate();
-                         });
-    } else {
-        editor->setAttribute(Qt::WA_DeleteOnClose);
+        ChildHost::onActivated(sub, editor, [editor] { editor->Form_Activate(); });
     }
     gfrmPerso = editor;
     editor->Form_Load();
@@ -504,7 +497,7 @@ frmPersonnage* frmPersonnage::NewPJ()
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
         sub->show();
-        gfrmMain->mdiArea()->setActiveSubWindow(sub);
+        sub->mdiArea()->setActiveSubWindow(sub);
     } else {
         editor->show();
     }

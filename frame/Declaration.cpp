@@ -1,7 +1,7 @@
 #include "frame/Declaration.h"
 
 #include "frame/Globals.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "refdata/Loader.h"

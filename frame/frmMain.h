@@ -7,7 +7,6 @@
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 
 class frmMain : public QMainWindow {
@@ -15,10 +14,9 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(QWidget* parent = nullptr);
 
+    // The area of the child windows; the main window makes it the host of every child window
+    // (see ChildHost) when it is built.
     QMdiArea* mdiArea() const { return m_mdi; }
-    // Puts `child` into the multiple-document area as a child window (deleted when closed);
-    // its window title is the child window's caption.
-    QMdiSubWindow* addChild(QWidget* child);
 
     // Restores the placement from the settings (defaults when absent).
     void MDIForm_Load();

@@ -2,19 +2,16 @@
 
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -45,24 +42,6 @@ QString fncStandardEquipment()
         + breaks(1) + QStringLiteral("Vit 230 Acc +15 Ner +1 Tr +1 PM/RM 6/2 Aut 500") + breaks(1)
         + QStringLiteral("Lecteur de Puce Davies (identification des armes à feu) et DéDé (détecteur "
                          "d'empreintes digitales électronique portable)");
-}
-
-// The program's open windows in the order they were opened.
-QList<QWidget*> fncOpenWindows()
-{
-    QList<QWidget*> windows;
-    if (gfrmMain) {
-        for (QMdiSubWindow* sub : gfrmMain->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-            if (sub->widget() && !sub->isHidden())
-                windows.append(sub->widget());
-        }
-    } else {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible())
-                windows.append(w);
-        }
-    }
-    return windows;
 }
 
 // The mutation record that the selected entry of the name list stands for; null when no entry
@@ -103,7 +82,7 @@ void frmPersonnage::cmdPrintPreview_Click()
     const QString sName = txtPerso->text();
 
     // An earlier sheet of the same character gives way to the new one.
-    for (QWidget* w : fncOpenWindows()) {
+    for (QWidget* w : ChildHost::fncOpenWindows()) {
         if (w->objectName() == QLatin1String("frmFeuille") && w->windowTitle() == sName) {
             if (auto* earlier = qobject_cast<frmFeuille*>(w))
                 earlier->prcCloseWindow();

@@ -3,7 +3,7 @@
 #include "sheet/SheetSave.h"
 
 #include "editor/frmPersonnage.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"

@@ -5,13 +5,12 @@
 #include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "refdata/Conversions.h"
 #include "sheet/PagePicture.h"
+#include "services/ChildHost.h"
 #include "sheet/SheetMarkers.h"
 
 #include <QEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,20 +115,15 @@ frmFeuille* frmFeuille::NewSheet()
 {
     auto* sheet = new frmFeuille;
     gfrmFeuille = sheet;
-    if (gfrmMain) {
-        QMdiSubWindow* sub = gfrmMain->addChild(sheet);
+    if (QMdiSubWindow* sub = ChildHost::hostChild(sheet)) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                             | Qt::WindowCloseButtonHint);
-        connect(gfrmMain->mdiArea(), &QMdiArea::subWindowActivated, sheet, [sheet, sub](QMdiSubWindow* w) {
-            if (w == sub)
-                sheet->Form_Activate();
-        });
+        ChildHost::onActivated(sub, sheet, [sheet] { sheet->Form_Activate(); });
         sub->show();
         // A fixed border: the child window keeps the size of its client area.
         sub->setFixedSize(sub->size());
     } else {
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     }
     return sheet;

@@ -8,7 +8,7 @@
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
 #include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "refdata/Globals.h"

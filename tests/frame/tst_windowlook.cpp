@@ -8,7 +8,7 @@
 #include "controls/Palette.h"
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
-#include "frame/FrmReadMe.h"
+#include "services/FrmReadMe.h"
 #include "frame/Globals.h"
 #include "frame/frmSplash.h"
 #include "refdata/Globals.h"
