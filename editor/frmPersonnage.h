@@ -27,6 +27,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class frmFeuille;
 
 // Adds an entry with its item data without changing the selection: adding never selects an
 // entry and raises nothing.
@@ -122,9 +123,11 @@ public:
     // ---- Validation (Validation.cpp) -------------------------------------------------------
     bool fncPersoValid();
 
-    // ---- Sheet (composer) ------------------------------------------------------------------
+    // ---- Sheet (Composer.cpp) --------------------------------------------------------------
     void cmdPrintPreview_Click();
     bool fncSkillExcluded(ListItem* Item);
+    // Closes this editor once `sheet` is saved, when the editor still bears the name saved.
+    void prcCloseWhenSaved(frmFeuille* sheet);
 
     // ---- Controls outside the tabs ---------------------------------------------------------
     QLabel* Label2 = nullptr;

@@ -2,7 +2,6 @@
 
 #include "sheet/SheetSave.h"
 
-#include "editor/frmPersonnage.h"
 #include "services/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "sheet/FramePrinter.h"
@@ -434,11 +433,9 @@ void frmFeuille::cmdSave_Click(int)
 
     MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
 
-    // The editor this sheet was composed from, when it still bears the character's name.
+    // The character's editor closes before the sheet.
     QPointer<frmFeuille> self(this);
-    if (frmPersonnage* editor = composedFrom();
-        editor && editor->windowTitle() == QStringLiteral("Définition ") + sName)
-        editor->prcCloseWindow();
+    emit Saved(sName);
     if (self)
         prcCloseWindow();
 }

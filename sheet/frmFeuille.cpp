@@ -3,7 +3,6 @@
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/Units.h"
-#include "editor/frmPersonnage.h"
 #include "frame/Globals.h"
 #include "refdata/Conversions.h"
 #include "sheet/PagePicture.h"
@@ -246,17 +245,6 @@ void frmFeuille::prcCloseWindow()
         sub->close();
     else
         close();
-}
-
-void frmFeuille::setComposedFrom(frmPersonnage* editor, std::optional<DrawnPower> drawn)
-{
-    m_editor = editor;
-    m_drawn = std::move(drawn);
-}
-
-frmPersonnage* frmFeuille::composedFrom() const
-{
-    return static_cast<frmPersonnage*>(m_editor.data());
 }
 
 PageMarker* frmFeuille::shp(const QString& name) const

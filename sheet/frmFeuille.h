@@ -4,7 +4,6 @@
 
 #include "refdata/Records.h"
 
-#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <array>
@@ -16,7 +15,6 @@ class PagePicture;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-class frmPersonnage;
 
 class frmFeuille : public QWidget {
     Q_OBJECT
@@ -52,9 +50,7 @@ public:
         QString sSign;
         std::shared_ptr<clsMutation> mutation;
     };
-    // The editor the sheet was composed from, and its drawn power if it has one.
-    void setComposedFrom(frmPersonnage* editor, std::optional<DrawnPower> drawn);
-    frmPersonnage* composedFrom() const;
+    void setDrawnPower(std::optional<DrawnPower> drawn) { m_drawn = std::move(drawn); }
     const std::optional<DrawnPower>& drawnPower() const { return m_drawn; }
 
     // The marker of that name on either page (nullptr when there is none).
@@ -76,6 +72,11 @@ public:
     QScrollBar* VScroll = nullptr;
     QScrollBar* HScroll = nullptr;
 
+signals:
+    // Both pages are saved under `name` and the save is reported; the sheet closes itself
+    // right after.
+    void Saved(const QString& name);
+
 protected:
     bool event(QEvent* event) override;
 
@@ -86,6 +87,5 @@ private:
     static void moveCm(QWidget* control, double left, double top);
     PagePicture* shownPage() const;
 
-    QPointer<QWidget> m_editor;   // a frmPersonnage
     std::optional<DrawnPower> m_drawn;
 };

@@ -74,6 +74,14 @@ bool frmPersonnage::fncSkillExcluded(ListItem* Item)
     return false;
 }
 
+void frmPersonnage::prcCloseWhenSaved(frmFeuille* sheet)
+{
+    connect(sheet, &frmFeuille::Saved, this, [this](const QString& name) {
+        if (windowTitle() == QStringLiteral("Définition ") + name)
+            prcCloseWindow();
+    });
+}
+
 void frmPersonnage::cmdPrintPreview_Click()
 {
     if (!fncPersoValid())
@@ -161,7 +169,8 @@ void frmPersonnage::cmdPrintPreview_Click()
         if (!cmdMutaRandomChoice->isEnabled() && chkMuta->isChecked() && mutation)
             drawn = frmFeuille::DrawnPower{cmbMutaCateg->currentText(), cmbMutaSign->currentText(), mutation};
     }
-    sheet->setComposedFrom(this, drawn);
+    sheet->setDrawnPower(drawn);
+    prcCloseWhenSaved(sheet);
 
     print(recto, QStringLiteral("shpParticulSign"), txtParticulSign->Text());
 

@@ -285,7 +285,11 @@ void tst_Composer::frontPageItems()
     frmFeuille* f = compose(e);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Ivo Stark"));
-    QCOMPARE(f->composedFrom(), e);
+    // The sheet closes its editor once saved under the name the editor bears.
+    QPointer<frmPersonnage> editor = e;
+    emit f->Saved(QStringLiteral("Ivo Stark"));
+    flushDeletes();
+    QVERIFY(editor.isNull());
     QCOMPARE(f->pctRecto->FontName(), QStringLiteral("Times New Roman"));
     QCOMPARE(f->pctVerso->FontName(), QStringLiteral("Times New Roman"));
 
