@@ -1,13 +1,12 @@
 // The sheet composer: "V&isualiser" of the editor puts the character onto a new sheet window.
 
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 #include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
-#include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
+#include "sheet/PagePicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 
-#include "controls/ListBox.h"
-#include "frame/Globals.h"
 #include "controls/BoxNumbers.h"
-#include "services/MsgBox.h"
+#include "controls/ListBox.h"
 #include "refdata/Conversions.h"
+#include "refdata/Globals.h"
+#include "services/MsgBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>

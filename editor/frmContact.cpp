@@ -4,9 +4,9 @@
 #include "controls/ListBox.h"
 #include "controls/Palette.h"
 #include "controls/TextBox.h"
+#include "controls/Units.h"
 #include "editor/frmPersonnage.h"
 #include "services/MsgBox.h"
-#include "controls/Units.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,6 @@
 #include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
-#include "frame/Globals.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 #include "services/ChildHost.h"
@@ -24,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+QPointer<frmPersonnage> gfrmPerso;
 
 // ---------------------------------------------------------------------------------------------
 // Colours and small control helpers

@@ -14,6 +14,7 @@
 #include "refdata/Records.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -237,6 +238,9 @@ private:
     void createControls();
     void connectHandlers();
 };
+
+// The editor window created or activated last; empty once it is destroyed.
+extern QPointer<frmPersonnage> gfrmPerso;
 
 namespace Tools {
 // Whether the ratio of the art of `row` (a row of lvwMartialArt) still holds after its side

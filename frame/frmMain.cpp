@@ -26,6 +26,8 @@
 #include <cfloat>
 #include <cmath>
 
+QPointer<frmMain> gfrmMain;
+
 namespace {
 
 const QString kSection = QStringLiteral("Settings");

@@ -3,6 +3,7 @@
 // its menus and its placement remembered in the per-user settings.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 class QAction;
@@ -59,3 +60,6 @@ private:
     QList<QAction*> m_windowList;
     QSize m_outerSize; // requested outer size in pixels, applied once the frame is known
 };
+
+// The one main window, made at start-up.
+extern QPointer<frmMain> gfrmMain;

@@ -2,11 +2,11 @@
 
 #include "sheet/SheetSave.h"
 
-#include "services/MsgBox.h"
 #include "refdata/Conversions.h"
+#include "services/MsgBox.h"
 #include "sheet/FramePrinter.h"
-#include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
+#include "sheet/PagePicture.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,10 +3,9 @@
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/Units.h"
-#include "frame/Globals.h"
 #include "refdata/Conversions.h"
-#include "sheet/PagePicture.h"
 #include "services/ChildHost.h"
+#include "sheet/PagePicture.h"
 #include "sheet/SheetMarkers.h"
 
 #include <QEvent>
@@ -15,6 +14,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtMath>
+
+QPointer<frmFeuille> gfrmFeuille;
 
 namespace {
 constexpr double kTwipsPerCm = 1440.0 / 2.54;

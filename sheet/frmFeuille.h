@@ -4,6 +4,7 @@
 
 #include "refdata/Records.h"
 
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <array>
@@ -89,3 +90,6 @@ private:
 
     std::optional<DrawnPower> m_drawn;
 };
+
+// The sheet window created or activated last.
+extern QPointer<frmFeuille> gfrmFeuille;

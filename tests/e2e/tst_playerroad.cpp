@@ -7,7 +7,6 @@
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"

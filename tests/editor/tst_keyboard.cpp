@@ -5,7 +5,7 @@
 
 #include "editor/frmPersonnage.h"
 #include "services/FrmReadMe.h"
-#include "frame/Globals.h"
+#include "refdata/Globals.h"
 #include "services/MsgBox.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"

@@ -2,7 +2,6 @@
 // settings, and the shut-down.
 
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
 #include "services/Settings.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"

@@ -3,7 +3,6 @@
 
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "services/RtfReader.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"

@@ -3,7 +3,6 @@
 
 #include "common/MsgRecorder.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"

@@ -9,7 +9,6 @@
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 #include "services/FrmReadMe.h"
-#include "frame/Globals.h"
 #include "frame/frmSplash.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"

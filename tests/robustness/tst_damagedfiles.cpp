@@ -4,7 +4,6 @@
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"

@@ -1,7 +1,6 @@
 // The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
 
 #include "services/FrmReadMe.h"
-#include "frame/Globals.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "services/ChildHost.h"

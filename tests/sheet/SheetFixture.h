@@ -1,7 +1,6 @@
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
 // on both pages, and small file helpers that report to their caller.
 
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"

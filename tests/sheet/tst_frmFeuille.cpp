@@ -3,7 +3,6 @@
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
