@@ -5,7 +5,6 @@
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/frmMain.h"
 #include "sheet/SheetSave.h"
 
 #include <QDir>
