@@ -1,6 +1,7 @@
 // The sheet composer: "V&isualiser" of the editor puts the character onto a new sheet window.
 
 #include "editor/frmPersonnage.h"
+#include "editor/SkillKeys.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
 #include "services/ChildHost.h"
@@ -58,10 +59,9 @@ std::shared_ptr<clsMutation> fncSelectedMutation(const QComboBox* cmbMutaName)
 bool frmPersonnage::fncSkillExcluded(ListItem* Item)
 {
     const QString key = Item->SubItem(2);
-    if (key == QLatin1String("58"))
+    if (fncIsMartialArtsSkillKey(key))
         return true;
-    if (key == QLatin1String("56") || key == QLatin1String("59") || key == QLatin1String("57")
-        || key == QLatin1String("60")) {
+    if (fncIsNameableSkillKey(key)) {
         const double keyValue = fncLeadingNumber(key);
         const double level = fncLeadingNumber(Item->SubItem(1));
         for (const auto& skill : gcolSkill) {
@@ -76,7 +76,7 @@ bool frmPersonnage::fncSkillExcluded(ListItem* Item)
 void frmPersonnage::prcCloseWhenSaved(frmFeuille* sheet)
 {
     connect(sheet, &frmFeuille::Saved, this, [this](const QString& name) {
-        if (windowTitle() == QStringLiteral("Définition ") + name)
+        if (windowTitle() == fncCaption(name))
             prcCloseWindow();
     });
 }

@@ -159,10 +159,7 @@ void frmContact::OKButton_Click()
         editor->txtContactDescro->SetText(descro);
     }
 
-    editor->cmdContactChange->setEnabled(true);
-    editor->cmdContactDel->setEnabled(true);
-    editor->cmdContactModif[0]->setEnabled(true);
-    editor->cmdContactModif[1]->setEnabled(true);
+    editor->prcEnableContactButtons(true);
 
     accept();
 }

@@ -602,10 +602,7 @@ void frmPersonnage::Form_Load()
     txtContact[0]->setText("0");
     txtContact[1]->setText("0");
 
-    cmdContactChange->setEnabled(false);
-    cmdContactDel->setEnabled(false);
-    cmdContactModif[0]->setEnabled(false);
-    cmdContactModif[1]->setEnabled(false);
+    prcEnableContactButtons(false);
 
     // The sign is always "Plus": its combo is never shown.
     cmbMutaSign->setCurrentIndex(0);

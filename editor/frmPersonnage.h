@@ -70,6 +70,8 @@ public:
     void prcCloseWindow();
 
     // ---- Civil status (CivilStatus.cpp) ----------------------------------------------------
+    // The caption of the editor of the character `name` once its name box has lost the focus.
+    static QString fncCaption(const QString& name);
     void txtPerso_LostFocus();
     void cmbDistrict_Change();
     void cmbDistrict_Click();
@@ -106,6 +108,9 @@ public:
     void lstContact_Click();
     void optContact_Click(int Index);
     void txtContactDescro_LostFocus();
+    // Enables or disables the buttons that act on the current contact: "&Changer",
+    // "&Supprimer" and the minus and plus of its values.
+    void prcEnableContactButtons(bool enabled);
 
     // ---- Martial arts (MartialArts.cpp) ----------------------------------------------------
     void cmdMartialArtModif_Click(int Index);
