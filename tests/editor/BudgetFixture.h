@@ -7,7 +7,6 @@
 #include "editor/frmContact.h"
 #include "controls/TextBox.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 

@@ -2,7 +2,6 @@
 #include "common/MsgRecorder.h"
 #include "common/TextContrast.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 #include "EditorFixture.h"
 
 #include "editor/frmPersonnage.h"
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
-#include "frame/MsgBox.h"
-#include "frame/Settings.h"
+#include "services/FrmReadMe.h"
+#include "refdata/Globals.h"
+#include "services/MsgBox.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "sheet/frmFeuille.h"
 

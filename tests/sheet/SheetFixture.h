@@ -1,8 +1,7 @@
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
 // on both pages, and small file helpers that report to their caller.
 
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
+#include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
@@ -11,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -25,7 +25,7 @@ inline void flushDeletes()
 }
 
 // What each test of a sheet starts from: a temporary folder as the current folder and a shown
-// main window to hold the sheet windows.
+// multiple-document area, as the main window hands down, to hold the sheet windows.
 class SheetScene {
 public:
     // False when the folder cannot be made the current one.
@@ -35,10 +35,10 @@ public:
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid() || !QDir::setCurrent(dir->path()))
             return false;
-        main = new frmMain;
+        main = new QMdiArea;
         main->resize(1000, 800);
         main->show();
-        gfrmMain = main;
+        ChildHost::setHostArea(main);
         return true;
     }
 
@@ -51,7 +51,7 @@ public:
     }
 
     std::unique_ptr<QTemporaryDir> dir;
-    QPointer<frmMain> main;
+    QPointer<QMdiArea> main;
 
 private:
     QString m_oldCurrent;

@@ -4,8 +4,6 @@
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "sheet/SheetSave.h"
 #include "sheet/frmFeuille.h"
 

@@ -1,9 +1,9 @@
 // The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
 
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/FrmReadMe.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
+#include "services/ChildHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,7 +107,7 @@ void tst_ReadMe::secondRequestBringsTheSameWindowForward()
     // Another child window comes in front of it.
     auto* other = new QWidget;
     other->setWindowTitle("Définition Ada");
-    QMdiSubWindow* otherSub = m_main->addChild(other);
+    QMdiSubWindow* otherSub = ChildHost::hostChild(other);
     otherSub->show();
     m_main->mdiArea()->setActiveSubWindow(otherSub);
     QCOMPARE(m_main->mdiArea()->currentSubWindow(), otherSub);

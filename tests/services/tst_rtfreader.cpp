@@ -1,6 +1,6 @@
 // The rich-text reader: what it shows of well-formed and of damaged input.
 
-#include "frame/RtfReader.h"
+#include "services/RtfReader.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

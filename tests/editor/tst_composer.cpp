@@ -3,7 +3,6 @@
 
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
 #include "sheet/PagePicture.h"
@@ -285,7 +284,11 @@ void tst_Composer::frontPageItems()
     frmFeuille* f = compose(e);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Ivo Stark"));
-    QCOMPARE(f->composedFrom(), e);
+    // The sheet closes its editor once saved under the name the editor bears.
+    QPointer<frmPersonnage> editor = e;
+    emit f->Saved(QStringLiteral("Ivo Stark"));
+    flushDeletes();
+    QVERIFY(editor.isNull());
     QCOMPARE(f->pctRecto->FontName(), QStringLiteral("Times New Roman"));
     QCOMPARE(f->pctVerso->FontName(), QStringLiteral("Times New Roman"));
 
