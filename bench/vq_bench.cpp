@@ -12,13 +12,12 @@
 
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
-#include "frame/MsgBox.h"
-#include "frame/Settings.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
-#include "sheet/SheetMarkers.h"
+#include "services/MsgBox.h"
+#include "services/Settings.h"
 #include "sheet/frmFeuille.h"
+#include "sheet/SheetMarkers.h"
 
 #include <QApplication>
 #include <QComboBox>

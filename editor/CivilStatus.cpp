@@ -34,8 +34,13 @@ void frmPersonnage::cmbGrade_Click()
     txtAllDescro->SetText(gcolGrade.Item(position)->sDescro);
 }
 
+QString frmPersonnage::fncCaption(const QString& name)
+{
+    return QStringLiteral("Définition ") + name;
+}
+
 // Two editors may show the same name: nothing relies on names being unique.
 void frmPersonnage::txtPerso_LostFocus()
 {
-    setWindowTitle(QStringLiteral("Définition ") + txtPerso->text());
+    setWindowTitle(fncCaption(txtPerso->text()));
 }

@@ -3,11 +3,11 @@
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 
-#include "controls/ListBox.h"
-#include "frame/Globals.h"
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
+#include "controls/ListBox.h"
 #include "refdata/Conversions.h"
+#include "refdata/Globals.h"
+#include "services/MsgBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,10 +105,7 @@ void frmPersonnage::cmdContactDel_Click()
         lstContact->setCurrentRow(0);
     } else {
         lstContact->setCurrentRow(-1);
-        cmdContactChange->setEnabled(false);
-        cmdContactDel->setEnabled(false);
-        cmdContactModif[0]->setEnabled(false);
-        cmdContactModif[1]->setEnabled(false);
+        prcEnableContactButtons(false);
         txtContactDescro->SetText(QString());
         miCurrContact = 0;
     }
@@ -170,6 +167,12 @@ void frmPersonnage::lstContact_Click()
 void frmPersonnage::optContact_Click(int Index)
 {
     miCurrContactValue = static_cast<int16_t>(Index);
+}
+
+void frmPersonnage::prcEnableContactButtons(bool enabled)
+{
+    for (QPushButton* button : {cmdContactChange, cmdContactDel, cmdContactModif[0], cmdContactModif[1]})
+        button->setEnabled(enabled);
 }
 
 void frmPersonnage::txtContactDescro_LostFocus()

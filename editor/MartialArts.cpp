@@ -7,9 +7,8 @@
 #include "editor/frmPersonnage.h"
 
 #include "controls/BoxNumbers.h"
-#include "frame/Globals.h"
-#include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
+#include "services/MsgBox.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include "editor/frmPersonnage.h"
 
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/MsgBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,11 @@
 // The profile and the skill list built from it.
 #include "editor/frmPersonnage.h"
+#include "editor/SkillKeys.h"
 
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/MsgBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kVehicleCode = 101;
-constexpr int kMartialArtsKey = 58;
 const QString kTooFewPoints =
     QStringLiteral("Pas assez de points de compétences pour toutes les compétences du profil!");
 
@@ -124,7 +124,7 @@ void frmPersonnage::cmbProfil_Click()
                 row->SetSubItem(2, key);
                 row->SetSubItem(3, QStringLiteral("1"));
                 row->SetBold(true);
-                if (skill->iKey == kMartialArtsKey) {
+                if (skill->iKey == kMartialArtsSkillKey) {
                     // The martial arts cost ten points and give ten martial-art points.
                     SSTabPerso->SetTabEnabled(4, true);
                     txtMartialArtRest->setText(QStringLiteral("10"));

@@ -1,5 +1,6 @@
 // Skill levels and the skills the player names.
 #include "editor/frmPersonnage.h"
+#include "editor/SkillKeys.h"
 
 #include "controls/BoxNumbers.h"
 #include "controls/Characters.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kMartialArtsKey = 58;
 constexpr int kMaxNameLength = 25;
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kGreen(0x00, 0xC0, 0x00);
@@ -35,14 +35,8 @@ LevelBounds boundsOf(const ListItem* row, const clsSkill* skill)
     if (!skill)
         return {0, 0};
     if (row->Bold())
-        return skill->iKey == kMartialArtsKey ? LevelBounds{10, 99} : LevelBounds{1, 8};
+        return skill->iKey == kMartialArtsSkillKey ? LevelBounds{10, 99} : LevelBounds{1, 8};
     return {skill->iStart, 4};
-}
-
-bool isNameable(const QString& keyText)
-{
-    return keyText == QLatin1String("56") || keyText == QLatin1String("59") || keyText == QLatin1String("57")
-        || keyText == QLatin1String("60");
 }
 
 } // namespace
@@ -56,7 +50,7 @@ void frmPersonnage::cmdSkillGenModif_Click(int Index)
     }
     const clsSkill* skill = skillOfRow(row);
     const LevelBounds bounds = boundsOf(row, skill);
-    const bool martialArts = fncLeadingNumber(row->SubItem(2)) == kMartialArtsKey;
+    const bool martialArts = fncLeadingNumber(row->SubItem(2)) == kMartialArtsSkillKey;
     double level = fncLeadingNumber(row->SubItem(1));
 
     if (Index == 0) {
@@ -106,7 +100,7 @@ void frmPersonnage::lvwSkillGen_BeforeLabelEdit(bool& Cancel)
         Cancel = true;
         return;
     }
-    if (!isNameable(row->SubItem(2))) {
+    if (!fncIsNameableSkillKey(row->SubItem(2))) {
         Cancel = true;
         row->SetForeColor(SysColor::WindowText());
     }

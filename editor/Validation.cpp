@@ -2,11 +2,12 @@
 // a fault colour or in its normal colour; essential faults (pale red, red skill text) make
 // the character invalid, secondary ones (pale yellow) only incomplete.
 #include "editor/frmPersonnage.h"
+#include "editor/SkillKeys.h"
 
 #include "controls/BoxNumbers.h"
-#include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/MsgBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,12 +19,6 @@ const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 const QColor kRed(0xFF, 0x00, 0x00);
 
 constexpr int kMartialArtsTab = 4;
-
-bool isNameableKey(const QString& key)
-{
-    return key == QLatin1String("56") || key == QLatin1String("59") || key == QLatin1String("57")
-        || key == QLatin1String("60");
-}
 
 } // namespace
 
@@ -73,7 +68,7 @@ bool frmPersonnage::fncPersoValid()
     // 10. A nameable skill raised above its start must carry a name of the player's own.
     for (ListItem* row : lvwSkillGen->Items()) {
         const QString key = row->SubItem(2);
-        if (!isNameableKey(key))
+        if (!fncIsNameableSkillKey(key))
             continue;
         const double keyValue = fncLeadingNumber(key);
         const double level = fncLeadingNumber(row->SubItem(1));

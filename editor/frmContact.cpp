@@ -4,9 +4,9 @@
 #include "controls/ListBox.h"
 #include "controls/Palette.h"
 #include "controls/TextBox.h"
-#include "editor/frmPersonnage.h"
-#include "frame/MsgBox.h"
 #include "controls/Units.h"
+#include "editor/frmPersonnage.h"
+#include "services/MsgBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -159,10 +159,7 @@ void frmContact::OKButton_Click()
         editor->txtContactDescro->SetText(descro);
     }
 
-    editor->cmdContactChange->setEnabled(true);
-    editor->cmdContactDel->setEnabled(true);
-    editor->cmdContactModif[0]->setEnabled(true);
-    editor->cmdContactModif[1]->setEnabled(true);
+    editor->prcEnableContactButtons(true);
 
     accept();
 }

@@ -1,15 +1,14 @@
 #include "editor/frmPersonnage.h"
 
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
 #include "controls/Frame.h"
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/SysColors.h"
 #include "controls/Units.h"
-#include "frame/frmMain.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/ChildHost.h"
+#include "services/FrmReadMe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+QPointer<frmPersonnage> gfrmPerso;
 
 // ---------------------------------------------------------------------------------------------
 // Colours and small control helpers
@@ -482,19 +483,12 @@ frmPersonnage* frmPersonnage::NewPJ()
 {
     auto* editor = new frmPersonnage;
     QPointer<frmPersonnage> guard(editor);
-    QMdiSubWindow* sub = nullptr;
-    if (gfrmMain) {
-        sub = gfrmMain->addChild(editor);
+    QMdiSubWindow* sub = ChildHost::hostChild(editor);
+    if (sub) {
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setWindowIcon(QApplication::windowIcon());
-        QObject::connect(gfrmMain->mdiArea(), &QMdiArea::subWindowActivated, editor,
-                         [editor, sub](QMdiSubWindow* active) {
-                             if (active == sub)
-                                 editor->Form_Activate();
-                         });
-    } else {
-        editor->setAttribute(Qt::WA_DeleteOnClose);
+        ChildHost::onActivated(sub, editor, [editor] { editor->Form_Activate(); });
     }
     gfrmPerso = editor;
     editor->Form_Load();
@@ -504,7 +498,7 @@ frmPersonnage* frmPersonnage::NewPJ()
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
         sub->show();
-        gfrmMain->mdiArea()->setActiveSubWindow(sub);
+        sub->mdiArea()->setActiveSubWindow(sub);
     } else {
         editor->show();
     }
@@ -608,10 +602,7 @@ void frmPersonnage::Form_Load()
     txtContact[0]->setText("0");
     txtContact[1]->setText("0");
 
-    cmdContactChange->setEnabled(false);
-    cmdContactDel->setEnabled(false);
-    cmdContactModif[0]->setEnabled(false);
-    cmdContactModif[1]->setEnabled(false);
+    prcEnableContactButtons(false);
 
     // The sign is always "Plus": its combo is never shown.
     cmbMutaSign->setCurrentIndex(0);

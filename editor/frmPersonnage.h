@@ -14,6 +14,7 @@
 #include "refdata/Records.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class frmFeuille;
 
 // Adds an entry with its item data without changing the selection: adding never selects an
 // entry and raises nothing.
@@ -68,6 +70,8 @@ public:
     void prcCloseWindow();
 
     // ---- Civil status (CivilStatus.cpp) ----------------------------------------------------
+    // The caption of the editor of the character `name` once its name box has lost the focus.
+    static QString fncCaption(const QString& name);
     void txtPerso_LostFocus();
     void cmbDistrict_Change();
     void cmbDistrict_Click();
@@ -104,6 +108,9 @@ public:
     void lstContact_Click();
     void optContact_Click(int Index);
     void txtContactDescro_LostFocus();
+    // Enables or disables the buttons that act on the current contact: "&Changer",
+    // "&Supprimer" and the minus and plus of its values.
+    void prcEnableContactButtons(bool enabled);
 
     // ---- Martial arts (MartialArts.cpp) ----------------------------------------------------
     void cmdMartialArtModif_Click(int Index);
@@ -122,9 +129,11 @@ public:
     // ---- Validation (Validation.cpp) -------------------------------------------------------
     bool fncPersoValid();
 
-    // ---- Sheet (composer) ------------------------------------------------------------------
+    // ---- Sheet (Composer.cpp) --------------------------------------------------------------
     void cmdPrintPreview_Click();
     bool fncSkillExcluded(ListItem* Item);
+    // Closes this editor once `sheet` is saved, when the editor still bears the name saved.
+    void prcCloseWhenSaved(frmFeuille* sheet);
 
     // ---- Controls outside the tabs ---------------------------------------------------------
     QLabel* Label2 = nullptr;
@@ -234,6 +243,9 @@ private:
     void createControls();
     void connectHandlers();
 };
+
+// The editor window created or activated last; empty once it is destroyed.
+extern QPointer<frmPersonnage> gfrmPerso;
 
 namespace Tools {
 // Whether the ratio of the art of `row` (a row of lvwMartialArt) still holds after its side

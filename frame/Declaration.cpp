@@ -1,10 +1,10 @@
 #include "frame/Declaration.h"
 
-#include "frame/Globals.h"
-#include "frame/MsgBox.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
+#include "refdata/Globals.h"
 #include "refdata/Loader.h"
+#include "services/MsgBox.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,12 +1,13 @@
 #include "frame/frmMain.h"
 
-#include "controls/Palette.h"
-#include "editor/frmPersonnage.h"
-#include "frame/FrmReadMe.h"
-#include "frame/Settings.h"
 #include "controls/KeyboardFocus.h"
+#include "controls/Palette.h"
 #include "controls/Units.h"
+#include "editor/frmPersonnage.h"
 #include "frame/frmSplash.h"
+#include "services/ChildHost.h"
+#include "services/FrmReadMe.h"
+#include "services/Settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+QPointer<frmMain> gfrmMain;
 
 namespace {
 
@@ -189,6 +192,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    ChildHost::setHostArea(m_mdi);
 
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("Action"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -238,18 +242,6 @@ QAction* frmMain::addMenuAction(QMenu* menu, const char* name, const QString& ca
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
     return a;
-}
-
-QMdiSubWindow* frmMain::addChild(QWidget* child)
-{
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    const int open = int(m_mdi->subWindowList().size());
-    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
-    // New child windows open in a cascade from the top-left corner, so that a window larger
-    // than the area still shows its caption and its top-left part.
-    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    sub->move((open % 8) * step, (open % 8) * step);
-    return sub;
 }
 
 void frmMain::MDIForm_Load()

@@ -3,11 +3,11 @@
 // its menus and its placement remembered in the per-user settings.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 
 class frmMain : public QMainWindow {
@@ -15,10 +15,9 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(QWidget* parent = nullptr);
 
+    // The area of the child windows; the main window makes it the host of every child window
+    // (see ChildHost) when it is built.
     QMdiArea* mdiArea() const { return m_mdi; }
-    // Puts `child` into the multiple-document area as a child window (deleted when closed);
-    // its window title is the child window's caption.
-    QMdiSubWindow* addChild(QWidget* child);
 
     // Restores the placement from the settings (defaults when absent).
     void MDIForm_Load();
@@ -61,3 +60,6 @@ private:
     QList<QAction*> m_windowList;
     QSize m_outerSize; // requested outer size in pixels, applied once the frame is known
 };
+
+// The one main window, made at start-up.
+extern QPointer<frmMain> gfrmMain;

@@ -42,9 +42,7 @@ QLineEdit* makeAddressBox(QWidget* parent, const char* name, const QString& text
     t->setReadOnly(true);
     t->setAlignment(Qt::AlignCenter);
     t->setCursorPosition(0);
-    QPalette p = t->palette();
-    p.setColor(QPalette::Base, SysColor::InactiveBorder());
-    t->setPalette(p);
+    setBackColor(t, SysColor::InactiveBorder());
     t->setAutoFillBackground(true);
     return t;
 }

@@ -8,6 +8,7 @@ MutationList gcolMutation;
 MartialArtList gcolMartialArt;
 DistrictList gcolDistrict;
 int16_t giProfilAsserm = 0;
+std::array<int, 3> gaiContactCost = {0, 0, 0};
 
 void prcClearReferenceData()
 {

@@ -123,10 +123,7 @@ void PagePicture::paintEvent(QPaintEvent*)
     for (const auto* m : m_markers) {
         if (m->BorderStyle() == 0)
             continue;
-        const int x = qRound(m->Left() / double(kTwipsPerPixel));
-        const int y = qRound(m->Top() / double(kTwipsPerPixel));
-        const int w = qRound(m->Width() / double(kTwipsPerPixel));
-        const int h = qRound(m->Height() / double(kTwipsPerPixel));
-        p.drawRect(x, y, w - 1, h - 1);
+        const QRect r = twipsRect(m->Left(), m->Top(), m->Width(), m->Height());
+        p.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
     }
 }

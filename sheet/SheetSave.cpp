@@ -2,12 +2,11 @@
 
 #include "sheet/SheetSave.h"
 
-#include "editor/frmPersonnage.h"
-#include "frame/MsgBox.h"
 #include "refdata/Conversions.h"
+#include "services/MsgBox.h"
 #include "sheet/FramePrinter.h"
-#include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
+#include "sheet/PagePicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -434,11 +433,9 @@ void frmFeuille::cmdSave_Click(int)
 
     MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
 
-    // The editor this sheet was composed from, when it still bears the character's name.
+    // The character's editor closes before the sheet.
     QPointer<frmFeuille> self(this);
-    if (frmPersonnage* editor = composedFrom();
-        editor && editor->windowTitle() == QStringLiteral("Définition ") + sName)
-        editor->prcCloseWindow();
+    emit Saved(sName);
     if (self)
         prcCloseWindow();
 }

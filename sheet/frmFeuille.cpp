@@ -3,20 +3,19 @@
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/Units.h"
-#include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "refdata/Conversions.h"
+#include "services/ChildHost.h"
 #include "sheet/PagePicture.h"
 #include "sheet/SheetMarkers.h"
 
 #include <QEvent>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtMath>
+
+QPointer<frmFeuille> gfrmFeuille;
 
 namespace {
 constexpr double kTwipsPerCm = 1440.0 / 2.54;
@@ -116,20 +115,15 @@ frmFeuille* frmFeuille::NewSheet()
 {
     auto* sheet = new frmFeuille;
     gfrmFeuille = sheet;
-    if (gfrmMain) {
-        QMdiSubWindow* sub = gfrmMain->addChild(sheet);
+    if (QMdiSubWindow* sub = ChildHost::hostChild(sheet)) {
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                             | Qt::WindowCloseButtonHint);
-        connect(gfrmMain->mdiArea(), &QMdiArea::subWindowActivated, sheet, [sheet, sub](QMdiSubWindow* w) {
-            if (w == sub)
-                sheet->Form_Activate();
-        });
+        ChildHost::onActivated(sub, sheet, [sheet] { sheet->Form_Activate(); });
         sub->show();
         // A fixed border: the child window keeps the size of its client area.
         sub->setFixedSize(sub->size());
     } else {
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     }
     return sheet;
@@ -252,17 +246,6 @@ void frmFeuille::prcCloseWindow()
         sub->close();
     else
         close();
-}
-
-void frmFeuille::setComposedFrom(frmPersonnage* editor, std::optional<DrawnPower> drawn)
-{
-    m_editor = editor;
-    m_drawn = std::move(drawn);
-}
-
-frmPersonnage* frmFeuille::composedFrom() const
-{
-    return static_cast<frmPersonnage*>(m_editor.data());
 }
 
 PageMarker* frmFeuille::shp(const QString& name) const

@@ -16,7 +16,6 @@ class PagePicture;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-class frmPersonnage;
 
 class frmFeuille : public QWidget {
     Q_OBJECT
@@ -52,9 +51,7 @@ public:
         QString sSign;
         std::shared_ptr<clsMutation> mutation;
     };
-    // The editor the sheet was composed from, and its drawn power if it has one.
-    void setComposedFrom(frmPersonnage* editor, std::optional<DrawnPower> drawn);
-    frmPersonnage* composedFrom() const;
+    void setDrawnPower(std::optional<DrawnPower> drawn) { m_drawn = std::move(drawn); }
     const std::optional<DrawnPower>& drawnPower() const { return m_drawn; }
 
     // The marker of that name on either page (nullptr when there is none).
@@ -76,6 +73,11 @@ public:
     QScrollBar* VScroll = nullptr;
     QScrollBar* HScroll = nullptr;
 
+signals:
+    // Both pages are saved under `name` and the save is reported; the sheet closes itself
+    // right after.
+    void Saved(const QString& name);
+
 protected:
     bool event(QEvent* event) override;
 
@@ -86,6 +88,8 @@ private:
     static void moveCm(QWidget* control, double left, double top);
     PagePicture* shownPage() const;
 
-    QPointer<QWidget> m_editor;   // a frmPersonnage
     std::optional<DrawnPower> m_drawn;
 };
+
+// The sheet window created or activated last.
+extern QPointer<frmFeuille> gfrmFeuille;

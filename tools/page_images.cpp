@@ -5,6 +5,7 @@
 //
 // writes sheet_recto.bmp and sheet_verso.bmp into the folder (assets/ in the repository).
 
+#include "controls/Units.h"
 #include "sheet/SheetMarkers.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kTwips = 15;
 constexpr int kDotsPerMeter = 3780;   // 96 dpi
 
 const QColor kInk(0x1f, 0x2a, 0x3c);        // frames and headings
@@ -40,8 +40,8 @@ constexpr int kLabelGap = 9;                 // from a label's end to its field'
 // marker 435 twips wide at 360 covers pixels 24 to 53).
 QRect px(const SheetMarkers::Spec& s)
 {
-    return QRect(QPoint(qRound(s.left / double(kTwips)), qRound(s.top / double(kTwips))),
-                 QPoint(qRound((s.left + s.width) / double(kTwips)), qRound((s.top + s.height) / double(kTwips))));
+    return QRect(QPoint(twipsToPixels(s.left), twipsToPixels(s.top)),
+                 QPoint(twipsToPixels(s.left + s.width), twipsToPixels(s.top + s.height)));
 }
 
 // The plain part of a field around marker rectangle `r`, and the rectangle its lines follow.

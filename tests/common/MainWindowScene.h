@@ -5,34 +5,17 @@
 // from the store and writes it back when it closes; Qt's test mode alone would share one store
 // between all the tests that run at the same time.
 
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "common/Windows.h"
 #include "frame/frmMain.h"
+#include "services/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
-
-// Brings the window of `w` forward as the window system does when the player clicks it; false
-// when it never becomes the active window.
-[[nodiscard]] inline bool activate(QWidget* w)
-{
-    w->activateWindow();
-    return QTest::qWaitFor([w] { return w->isActiveWindow(); });
-}
-
-// Runs the deletions that closed windows left for the event loop.
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 class MainWindowScene {
 public:

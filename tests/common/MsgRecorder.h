@@ -2,7 +2,7 @@
 // Records every message box instead of showing it, and answers questions from a queue.
 // Create one per test; it restores the real boxes when destroyed.
 
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,17 +1,17 @@
 #pragma once
 // The editor's tests: small reference tables written into a temporary folder and loaded,
-// editors opened as the program opens them (inside a main window or on their own), and helpers
-// that act on an editor as a player does. Every helper reports a failure to its caller.
+// editors opened as the program opens them (inside the main window of a MainWindowScene, or on
+// their own), and helpers that act on an editor as a player does. Every helper reports a
+// failure to its caller.
 
 #include "common/Fixture.h"
-#include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
+#include "common/Windows.h"
 #include "controls/ListView.h"
 #include "controls/TabControl.h"
 #include "controls/TextBox.h"
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 
@@ -342,24 +342,18 @@ public:
     // Before each test: every message box is recorded (a question is answered Yes or OK).
     void init() { msgs = std::make_unique<MsgRecorder>(); }
 
-    // After each test: the editors and the main window are gone, and the message boxes, the
-    // current editor and the clock of the draw are the program's own again.
+    // After each test: the editors it opened are gone, and the message boxes, the current
+    // editor and the clock of the draw are the program's own again.
     void cleanup()
     {
         for (const QPointer<frmPersonnage>& editor : std::as_const(m_editors))
             delete editor.data();
         m_editors.clear();
-        scene.tearDown();
         flushDeletes();
         msgs.reset();
         gfrmPerso = nullptr;
         Tools::setClockSource({});
     }
-
-    // A temporary current folder, a settings store of its own and a shown, active main window
-    // (gfrmMain) for the editors to open in; false when that could not be made.
-    [[nodiscard]] bool openMainWindow(QSize size = QSize(1000, 760)) { return scene.setUp(size); }
-    frmMain* main() const { return scene.main; }
 
     // A new editor as "New PJ" opens it (inside the main window when one is open), active;
     // null when it did not open, its load showed a message, or it never became active
@@ -388,7 +382,6 @@ public:
 
     std::unique_ptr<MsgRecorder> msgs;
     QString fault;
-    MainWindowScene scene;
 
 private:
     QList<QPointer<frmPersonnage>> m_editors;

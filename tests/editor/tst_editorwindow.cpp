@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
+#include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
 #include "common/TextContrast.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 
 #include <QCheckBox>
@@ -31,10 +31,15 @@ class tst_EditorWindow : public QObject {
     Q_OBJECT
 
     EditorFixture fx;
+    MainWindowScene scene;   // for the tests of "New PJ" inside the main window
 
 private slots:
     void init() { fx.init(); }
-    void cleanup() { fx.cleanup(); }
+    void cleanup()
+    {
+        fx.cleanup();
+        scene.tearDown();
+    }
 
     void controlsStandAtTheirPlaces()
     {
@@ -277,8 +282,8 @@ private slots:
     void newPJOpensChildWindowsAndTracksTheActiveOne()
     {
         QCOMPARE(fx.load(skillTables()), QStringList());
-        QVERIFY(fx.openMainWindow(QSize(900, 700)));
-        QPointer<frmMain> main = fx.main();
+        QVERIFY(scene.setUp(QSize(900, 700)));
+        QPointer<frmMain> main = scene.main;
 
         QPointer<frmPersonnage> first = frmPersonnage::NewPJ();
         QVERIFY(first);
@@ -347,8 +352,8 @@ private slots:
         Tables t = skillTables();
         t.profiles.move(5, 0);   // "Double" first
         QCOMPARE(fx.load(t), QStringList());
-        QVERIFY(fx.openMainWindow());
-        frmMain* main = fx.main();
+        QVERIFY(scene.setUp());
+        frmMain* main = scene.main;
         frmPersonnage* editor = frmPersonnage::NewPJ();
         QVERIFY(!editor);
         QCOMPARE(fx.msgs->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});

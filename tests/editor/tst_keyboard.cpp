@@ -2,12 +2,13 @@
 // a button pressed by its access key, Space or Enter, and Esc on a window's cancel button,
 // always after the control that had the focus has handled its focus loss.
 #include "EditorFixture.h"
+#include "common/MainWindowScene.h"
 
 #include "editor/frmPersonnage.h"
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
-#include "frame/MsgBox.h"
-#include "frame/Settings.h"
+#include "services/FrmReadMe.h"
+#include "refdata/Globals.h"
+#include "services/MsgBox.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "sheet/frmFeuille.h"
 
@@ -52,6 +53,7 @@ class tst_Keyboard : public QObject {
     Q_OBJECT
 
     EditorFixture fx;
+    MainWindowScene scene;
     QPointer<frmPersonnage> ed;
     // Every message box: its text and the editor's caption when it came up.
     QList<std::pair<QString, QString>> boxes;
@@ -62,7 +64,7 @@ private slots:
     {
         fx.init();
         // The sheet is saved under ./Perso of the scene's current folder.
-        QVERIFY(fx.openMainWindow(QSize(1000, 760)));
+        QVERIFY(scene.setUp(QSize(1000, 760)));
         ed = fx.newEditor();
         QVERIFY2(ed, qPrintable(fx.fault));
         QVERIFY(QTest::qWaitForWindowExposed(ed));
@@ -74,9 +76,10 @@ private slots:
     }
     void cleanup()
     {
-        if (fx.main())
-            fx.main()->close();   // as the player leaves: the placement goes into the scene's own store
+        if (scene.main)
+            scene.main->close();   // as the player leaves: the placement goes into the scene's own store
         fx.cleanup();
+        scene.tearDown();
     }
 
     // The name typed, then a button pressed from the keyboard: the name box's focus loss
@@ -125,7 +128,7 @@ private slots:
         QVERIFY(key(Qt::Key_I, Qt::AltModifier));
         QPointer<frmFeuille> sheet = gfrmFeuille.data();
         QVERIFY(sheet);
-        QCOMPARE(fx.main()->mdiArea()->activeSubWindow()->widget(), sheet.data());
+        QCOMPARE(scene.main->mdiArea()->activeSubWindow()->widget(), sheet.data());
         QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
         boxes.clear();
         QVERIFY(key(Qt::Key_S, Qt::AltModifier));

@@ -1,7 +1,6 @@
 #include "EditorFixture.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 
 #include <QCheckBox>
 #include <QCollator>

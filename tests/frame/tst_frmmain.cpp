@@ -1,12 +1,12 @@
 // The main window: its menus, the Window menu and the arrangements, the placement kept in the
 // settings, and the shut-down.
 
-#include "common/MainWindowScene.h"
+#include "common/Windows.h"
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/Settings.h"
 #include "controls/Units.h"
 #include "frame/frmMain.h"
+#include "services/ChildHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -312,8 +312,8 @@ void tst_FrmMain::shutDownClosesChildrenFirst()
     QVERIFY(main);
     bool writtenAtClose1 = true;
     bool writtenAtClose2 = true;
-    QPointer<QMdiSubWindow> sub1 = main->addChild(new ProbeChild("Un", &writtenAtClose1));
-    QPointer<QMdiSubWindow> sub2 = main->addChild(new ProbeChild("Deux", &writtenAtClose2));
+    QPointer<QMdiSubWindow> sub1 = ChildHost::hostChild(new ProbeChild("Un", &writtenAtClose1));
+    QPointer<QMdiSubWindow> sub2 = ChildHost::hostChild(new ProbeChild("Deux", &writtenAtClose2));
     sub1->show();
     sub2->show();
     QVERIFY(main->close());
@@ -327,7 +327,7 @@ void tst_FrmMain::exitClosesLikeTheCloseBox()
 {
     auto main = shownMain();
     QVERIFY(main);
-    QPointer<QMdiSubWindow> sub = main->addChild(new ProbeChild("Un"));
+    QPointer<QMdiSubWindow> sub = ChildHost::hostChild(new ProbeChild("Un"));
     sub->show();
     main->findChild<QAction*>("mnuFileExit")->trigger();
     QVERIFY(!main->isVisible());
@@ -343,9 +343,9 @@ void tst_FrmMain::windowMenuListsChildren()
     emit menu->aboutToShow();
     QVERIFY(main->windowListActions().isEmpty());
 
-    QMdiSubWindow* a = main->addChild(new ProbeChild("Alpha"));
-    QMdiSubWindow* b = main->addChild(new ProbeChild("R&D"));
-    QMdiSubWindow* c = main->addChild(new ProbeChild("Gamma"));
+    QMdiSubWindow* a = ChildHost::hostChild(new ProbeChild("Alpha"));
+    QMdiSubWindow* b = ChildHost::hostChild(new ProbeChild("R&D"));
+    QMdiSubWindow* c = ChildHost::hostChild(new ProbeChild("Gamma"));
     for (auto* s : {a, b, c})
         s->show();
     main->mdiArea()->setActiveSubWindow(b);
@@ -377,8 +377,8 @@ void tst_FrmMain::windowMenuRestoresMinimized()
 {
     auto main = shownMain();
     QVERIFY(main);
-    QMdiSubWindow* a = main->addChild(new ProbeChild("Alpha"));
-    QMdiSubWindow* b = main->addChild(new ProbeChild("Beta"));
+    QMdiSubWindow* a = ChildHost::hostChild(new ProbeChild("Alpha"));
+    QMdiSubWindow* b = ChildHost::hostChild(new ProbeChild("Beta"));
     a->show();
     b->show();
     a->showMinimized();
@@ -390,11 +390,11 @@ void tst_FrmMain::windowMenuRestoresMinimized()
 }
 
 namespace {
-QList<QMdiSubWindow*> threeChildren(frmMain* main)
+QList<QMdiSubWindow*> threeChildren(frmMain* /*host*/)
 {
     QList<QMdiSubWindow*> subs;
     for (const char* t : {"Un", "Deux", "Trois"}) {
-        QMdiSubWindow* s = main->addChild(new ProbeChild(t));
+        QMdiSubWindow* s = ChildHost::hostChild(new ProbeChild(t));
         s->setGeometry(30, 30, 180, 120);
         s->show();
         subs << s;
@@ -501,7 +501,7 @@ QList<QMdiSubWindow*> editorSizedChildren(frmMain* main, int count)
         auto* child = new QWidget;
         child->setWindowTitle(QStringLiteral("Définition %1").arg(i));
         child->setFixedSize(twipsToPixels(10230), twipsToPixels(6360));
-        QMdiSubWindow* s = main->addChild(child);
+        QMdiSubWindow* s = ChildHost::hostChild(child);
         s->adjustSize();
         s->setFixedSize(s->sizeHint());
         s->show();
@@ -626,11 +626,11 @@ void tst_FrmMain::largeChildOpensAtTheTopLeft()
     main->resize(400, 300);
     auto* big = new QWidget;
     big->setFixedSize(700, 500);
-    QMdiSubWindow* first = main->addChild(big);
+    QMdiSubWindow* first = ChildHost::hostChild(big);
     first->show();
     QCOMPARE(first->pos(), QPoint(0, 0));
     // The next one opens lower and to the right, its caption still in view.
-    QMdiSubWindow* second = main->addChild(new ProbeChild("Deux"));
+    QMdiSubWindow* second = ChildHost::hostChild(new ProbeChild("Deux"));
     second->show();
     QVERIFY(second->x() > 0 && second->y() > 0);
     QVERIFY(second->y() < main->mdiArea()->viewport()->height());

@@ -3,8 +3,7 @@
 
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
-#include "frame/RtfReader.h"
+#include "services/RtfReader.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"

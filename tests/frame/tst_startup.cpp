@@ -3,8 +3,7 @@
 
 #include "common/MsgRecorder.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "refdata/Globals.h"

@@ -2,7 +2,7 @@
 // window does, then lays it out at the window's width, as showing it would.
 
 #include "FuzzHeap.h"
-#include "frame/RtfReader.h"
+#include "services/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>

@@ -5,7 +5,6 @@
 #include "LoaderHelpers.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 #include "sheet/FramePrinter.h"

@@ -4,8 +4,7 @@
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
 

@@ -1,11 +1,9 @@
 #pragma once
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
-// on both pages, and small file helpers that report to their caller. The tests start from a
-// MainWindowScene.
+// on both pages, and small file helpers that report to their caller.
 
-#include "common/MainWindowScene.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
+#include "common/Windows.h"
+#include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
@@ -14,12 +12,46 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// What each test of a sheet starts from: a temporary folder as the current folder and a shown
+// multiple-document area, as the main window hands down, to hold the sheet windows.
+class SheetScene {
+public:
+    // False when the folder cannot be made the current one.
+    bool setUp()
+    {
+        m_oldCurrent = QDir::currentPath();
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid() || !QDir::setCurrent(dir->path()))
+            return false;
+        main = new QMdiArea;
+        main->resize(1000, 800);
+        main->show();
+        ChildHost::setHostArea(main);
+        return true;
+    }
+
+    void tearDown()
+    {
+        delete main;
+        flushDeletes();
+        QDir::setCurrent(m_oldCurrent);
+        dir.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<QMdiArea> main;
+
+private:
+    QString m_oldCurrent;
+};
 
 // A sheet window captioned `name`, with `tag` printed on the front page (the player's name)
 // and on the back page (the equipment), as the composer would.

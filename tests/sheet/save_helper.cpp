@@ -15,7 +15,7 @@
 // never came.
 
 #include "SheetFixture.h"
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 #include "sheet/SheetSave.h"
 
 #include <QApplication>

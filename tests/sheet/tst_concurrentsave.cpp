@@ -4,8 +4,6 @@
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "sheet/SheetSave.h"
 #include "sheet/frmFeuille.h"
 
@@ -84,7 +82,7 @@ private:
     // The pages the helper writes for `tag`.
     std::optional<Pair> helperPair(const QString& tag);
 
-    MainWindowScene m_scene;
+    SheetScene m_scene;
 };
 
 void tst_ConcurrentSave::initTestCase()

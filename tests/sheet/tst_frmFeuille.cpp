@@ -3,8 +3,6 @@
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
 
@@ -47,7 +45,7 @@ private slots:
     void closeButtonClosesWithoutAsking();
 
 private:
-    MainWindowScene m_scene;
+    SheetScene m_scene;
 };
 
 void tst_frmFeuille::initTestCase()
@@ -206,7 +204,7 @@ void tst_frmFeuille::captionAndActivation()
     QCOMPARE(subA->windowTitle(), QStringLiteral("Anouk"));
     QVERIFY(!(subA->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(subA->minimumSize(), subA->maximumSize());
-    m_scene.main->mdiArea()->setActiveSubWindow(subA);
+    m_scene.main->setActiveSubWindow(subA);
     QCOMPARE(gfrmFeuille.data(), a);
 }
 

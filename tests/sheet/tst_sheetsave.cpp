@@ -5,8 +5,6 @@
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
 #include "sheet/SheetSave.h"
 
 #include <QDir>
@@ -116,6 +114,7 @@ private slots:
     void drawnPowerIsRevealedInTheSavedFront();
     void closesTheEditorItWasComposedFrom();
     void closesNoEditorWhenRenamedOrGone();
+    void savedIsToldAfterTheReportOnly();
 
     void unsafeNameIsRefused_data();
     void unsafeNameIsRefused();
@@ -147,7 +146,7 @@ private:
     QString mountForTest(const char* source, const QString& target, const char* type, unsigned long flags,
                          const char* options);
 
-    MainWindowScene m_scene;
+    SheetScene m_scene;
     QStringList m_mounts;
     QList<RecordedBox> m_boxes;
 };
@@ -182,7 +181,8 @@ QString tst_SheetSave::failedSave(const QString& name)
     MsgRecorder rec;
     QPointer<frmPersonnage> editor = newEditor("Définition " + name);
     QPointer<frmFeuille> f = taggedSheet(name, "Joueuse");
-    f->setComposedFrom(editor, frmFeuille::DrawnPower{"Alpha", "Plus", secretPower()});
+    f->setDrawnPower(frmFeuille::DrawnPower{"Alpha", "Plus", secretPower()});
+    editor->prcCloseWhenSaved(f);
     const QImage shown = f->pctRecto->Image();
     f->cmdSave[0]->click();
     m_boxes = rec.boxes;
@@ -252,7 +252,7 @@ void tst_SheetSave::overwriteAnsweredNo()
     rec.answers = {MsgAnswer::OK, MsgAnswer::No};
     QPointer<frmPersonnage> editor = newEditor("Définition Anouk");
     QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
-    f->setComposedFrom(editor, std::nullopt);
+    editor->prcCloseWhenSaved(f);
     f->cmdSave[0]->click();
 
     QCOMPARE(rec.boxes.size(), 2);
@@ -321,7 +321,7 @@ void tst_SheetSave::drawnPowerIsRevealedInTheSavedFront()
         QString none;
         Tools::prcPrintTextInFrame(none, *f->pctRecto, *f->shp(m), 0, 0);
     }
-    f->setComposedFrom(nullptr, frmFeuille::DrawnPower{"Bêta", "Plus", power});
+    f->setDrawnPower(frmFeuille::DrawnPower{"Bêta", "Plus", power});
     const QImage shown = f->pctRecto->Image();
     const int linesBefore = f->pctRecto->printedLines().size();
 
@@ -346,7 +346,7 @@ void tst_SheetSave::closesTheEditorItWasComposedFrom()
     QPointer<frmPersonnage> first = newEditor("Définition Anouk");
     QPointer<frmPersonnage> second = newEditor("Définition Anouk");
     QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
-    f->setComposedFrom(second, std::nullopt);
+    second->prcCloseWhenSaved(f);
     gfrmPerso = first;   // another editor activated since
     f->cmdSave[0]->click();
     QCOMPARE(rec.boxes.size(), 2);
@@ -362,7 +362,7 @@ void tst_SheetSave::closesNoEditorWhenRenamedOrGone()
     QPointer<frmPersonnage> renamed = newEditor("Définition Anouk");
     QPointer<frmPersonnage> other = newEditor("Définition Anouk");
     QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
-    f->setComposedFrom(renamed, std::nullopt);
+    renamed->prcCloseWhenSaved(f);
     renamed->setWindowTitle("Définition Anouka");
     f->cmdSave[0]->click();
     flushDeletes();
@@ -373,7 +373,7 @@ void tst_SheetSave::closesNoEditorWhenRenamedOrGone()
     // The editor closed before the save: the save completes and closes nothing else.
     QPointer<frmPersonnage> gone = newEditor("Définition Basile");
     QPointer<frmFeuille> g = taggedSheet("Basile", "Joueuse");
-    g->setComposedFrom(gone, std::nullopt);
+    gone->prcCloseWhenSaved(g);
     gone->prcCloseWindow();
     flushDeletes();
     QVERIFY(gone.isNull());
@@ -386,6 +386,42 @@ void tst_SheetSave::closesNoEditorWhenRenamedOrGone()
     QVERIFY(g.isNull());
     QVERIFY(!renamed.isNull());
     QVERIFY(!other.isNull());
+}
+
+// The sheet tells that it was saved once the report is shown and before it closes itself;
+// a save declined or failed tells nothing.
+void tst_SheetSave::savedIsToldAfterTheReportOnly()
+{
+    MsgRecorder rec;
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    QStringList told;
+    int boxesWhenTold = -1;
+    bool openWhenTold = false;
+    connect(f, &frmFeuille::Saved, this, [&](const QString& name) {
+        told << name;
+        boxesWhenTold = int(rec.boxes.size());
+        openWhenTold = f && f->isVisible();
+    });
+
+    rec.answers = {MsgAnswer::Cancel};
+    f->cmdSave[0]->click();
+    QVERIFY(told.isEmpty());
+
+    QVERIFY(writeFile("Perso", "a file in the way"));
+    rec.clear();
+    f->cmdSave[0]->click();
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Critical);
+    QVERIFY(told.isEmpty());
+
+    QVERIFY(QFile::remove("Perso"));
+    rec.clear();
+    f->cmdSave[0]->click();
+    QCOMPARE(told, QStringList({"Anouk"}));
+    QCOMPARE(boxesWhenTold, 2);
+    QVERIFY(openWhenTold);
+    flushDeletes();
+    QVERIFY(f.isNull());
 }
 
 void tst_SheetSave::unsafeNameIsRefused_data()
@@ -433,7 +469,7 @@ void tst_SheetSave::unsafeNameIsRefused()
     MsgRecorder rec;
     QPointer<frmPersonnage> editor = newEditor("Définition " + name);
     QPointer<frmFeuille> f = taggedSheet(name, "Joueuse");
-    f->setComposedFrom(editor, std::nullopt);
+    editor->prcCloseWhenSaved(f);
     f->cmdSave[0]->click();
 
     // Refused before anything is asked or written.

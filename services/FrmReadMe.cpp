@@ -1,12 +1,11 @@
-#include "frame/FrmReadMe.h"
+#include "services/FrmReadMe.h"
 
-#include "controls/Palette.h"
-#include "frame/Globals.h"
-#include "frame/RtfReader.h"
 #include "controls/KeyboardFocus.h"
+#include "controls/Palette.h"
 #include "controls/Units.h"
-#include "frame/frmMain.h"
 #include "refdata/Conversions.h"
+#include "services/ChildHost.h"
+#include "services/RtfReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,16 +141,14 @@ FrmReadMe* FrmReadMe::ShowShared()
     }
     w = new FrmReadMe;
     sharedInstance() = w;
-    if (gfrmMain) {
-        QMdiSubWindow* sub = gfrmMain->addChild(w);
+    if (QMdiSubWindow* sub = ChildHost::hostChild(w)) {
         // Fixed single border, no maximize button.
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->show();
         sub->setFixedSize(sub->size());
-        gfrmMain->mdiArea()->setActiveSubWindow(sub);
+        sub->mdiArea()->setActiveSubWindow(sub);
     } else {
-        w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     }
     w->rtbReadMe->setFocus();

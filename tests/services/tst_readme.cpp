@@ -1,10 +1,10 @@
 // The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
 
 #include "common/MainWindowScene.h"
-#include "frame/FrmReadMe.h"
-#include "frame/Globals.h"
-#include "frame/Settings.h"
+#include "services/FrmReadMe.h"
+#include "services/Settings.h"
 #include "frame/frmMain.h"
+#include "services/ChildHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +87,7 @@ void tst_ReadMe::secondRequestBringsTheSameWindowForward()
     // Another child window comes in front of it.
     auto* other = new QWidget;
     other->setWindowTitle("Définition Ada");
-    QMdiSubWindow* otherSub = m_scene.main->addChild(other);
+    QMdiSubWindow* otherSub = ChildHost::hostChild(other);
     otherSub->show();
     m_scene.main->mdiArea()->setActiveSubWindow(otherSub);
     QCOMPARE(m_scene.main->mdiArea()->currentSubWindow(), otherSub);

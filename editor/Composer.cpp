@@ -1,20 +1,17 @@
 // The sheet composer: "V&isualiser" of the editor puts the character onto a new sheet window.
 
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
-#include "frame/frmMain.h"
+#include "editor/SkillKeys.h"
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
-#include "sheet/PagePicture.h"
 #include "sheet/frmFeuille.h"
+#include "sheet/PagePicture.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -47,24 +44,6 @@ QString fncStandardEquipment()
                          "d'empreintes digitales électronique portable)");
 }
 
-// The program's open windows in the order they were opened.
-QList<QWidget*> fncOpenWindows()
-{
-    QList<QWidget*> windows;
-    if (gfrmMain) {
-        for (QMdiSubWindow* sub : gfrmMain->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
-            if (sub->widget() && !sub->isHidden())
-                windows.append(sub->widget());
-        }
-    } else {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible())
-                windows.append(w);
-        }
-    }
-    return windows;
-}
-
 // The mutation record that the selected entry of the name list stands for; null when no entry
 // is selected.
 std::shared_ptr<clsMutation> fncSelectedMutation(const QComboBox* cmbMutaName)
@@ -80,10 +59,9 @@ std::shared_ptr<clsMutation> fncSelectedMutation(const QComboBox* cmbMutaName)
 bool frmPersonnage::fncSkillExcluded(ListItem* Item)
 {
     const QString key = Item->SubItem(2);
-    if (key == QLatin1String("58"))
+    if (fncIsMartialArtsSkillKey(key))
         return true;
-    if (key == QLatin1String("56") || key == QLatin1String("59") || key == QLatin1String("57")
-        || key == QLatin1String("60")) {
+    if (fncIsNameableSkillKey(key)) {
         const double keyValue = fncLeadingNumber(key);
         const double level = fncLeadingNumber(Item->SubItem(1));
         for (const auto& skill : gcolSkill) {
@@ -95,6 +73,14 @@ bool frmPersonnage::fncSkillExcluded(ListItem* Item)
     return false;
 }
 
+void frmPersonnage::prcCloseWhenSaved(frmFeuille* sheet)
+{
+    connect(sheet, &frmFeuille::Saved, this, [this](const QString& name) {
+        if (windowTitle() == fncCaption(name))
+            prcCloseWindow();
+    });
+}
+
 void frmPersonnage::cmdPrintPreview_Click()
 {
     if (!fncPersoValid())
@@ -103,7 +89,7 @@ void frmPersonnage::cmdPrintPreview_Click()
     const QString sName = txtPerso->text();
 
     // An earlier sheet of the same character gives way to the new one.
-    for (QWidget* w : fncOpenWindows()) {
+    for (QWidget* w : ChildHost::fncOpenWindows()) {
         if (w->objectName() == QLatin1String("frmFeuille") && w->windowTitle() == sName) {
             if (auto* earlier = qobject_cast<frmFeuille*>(w))
                 earlier->prcCloseWindow();
@@ -182,7 +168,8 @@ void frmPersonnage::cmdPrintPreview_Click()
         if (!cmdMutaRandomChoice->isEnabled() && chkMuta->isChecked() && mutation)
             drawn = frmFeuille::DrawnPower{cmbMutaCateg->currentText(), cmbMutaSign->currentText(), mutation};
     }
-    sheet->setComposedFrom(this, drawn);
+    sheet->setDrawnPower(drawn);
+    prcCloseWhenSaved(sheet);
 
     print(recto, QStringLiteral("shpParticulSign"), txtParticulSign->Text());
 

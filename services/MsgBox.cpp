@@ -1,4 +1,4 @@
-#include "frame/MsgBox.h"
+#include "services/MsgBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,9 +2,9 @@
 // from the lines the pages received; the skill-row filter; and the whole road to the saved files.
 
 #include "common/MsgRecorder.h"
+#include "common/MainWindowScene.h"
 #include "editor/EditorFixture.h"
 #include "editor/frmPersonnage.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
 #include "sheet/PagePicture.h"
@@ -172,6 +172,7 @@ private:
     frmFeuille* compose(frmPersonnage* e);
 
     EditorFixture fx;
+    MainWindowScene m_scene;
 };
 
 void tst_Composer::initTestCase()
@@ -183,12 +184,13 @@ void tst_Composer::init()
 {
     fx.init();
     // Saved sheets go under the scene's current folder.
-    QVERIFY(fx.openMainWindow(QSize(1200, 900)));
+    QVERIFY(m_scene.setUp(QSize(1200, 900)));
 }
 
 void tst_Composer::cleanup()
 {
     fx.cleanup();
+    m_scene.tearDown();
 }
 
 // An editor whose character passes the validation without any fault; null when it did not
@@ -236,7 +238,11 @@ void tst_Composer::frontPageItems()
     frmFeuille* f = compose(e);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Ivo Stark"));
-    QCOMPARE(f->composedFrom(), e);
+    // The sheet closes its editor once saved under the name the editor bears.
+    QPointer<frmPersonnage> editor = e;
+    emit f->Saved(QStringLiteral("Ivo Stark"));
+    flushDeletes();
+    QVERIFY(editor.isNull());
     QCOMPARE(f->pctRecto->FontName(), QStringLiteral("Times New Roman"));
     QCOMPARE(f->pctVerso->FontName(), QStringLiteral("Times New Roman"));
 
@@ -584,7 +590,7 @@ void tst_Composer::sameNameReplacesTheEarlierSheet()
     QVERIFY(!second.isNull());
     QVERIFY(!third.isNull());
     QStringList titles;
-    for (QMdiSubWindow* sub : fx.main()->mdiArea()->subWindowList())
+    for (QMdiSubWindow* sub : m_scene.main->mdiArea()->subWindowList())
         if (sub->widget() && sub->widget()->objectName() == "frmFeuille")
             titles << sub->windowTitle();
     titles.sort();

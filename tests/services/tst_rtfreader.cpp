@@ -1,7 +1,7 @@
 // The rich-text reader: what it shows of well-formed and of damaged input.
 
 #include "common/Growth.h"
-#include "frame/RtfReader.h"
+#include "services/RtfReader.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>

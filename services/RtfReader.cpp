@@ -1,4 +1,4 @@
-#include "frame/RtfReader.h"
+#include "services/RtfReader.h"
 
 #include "refdata/Conversions.h"
 

@@ -1,4 +1,4 @@
-#include "frame/Settings.h"
+#include "services/Settings.h"
 
 #include <QStandardPaths>
 #include <cmath>
