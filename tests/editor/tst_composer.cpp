@@ -1,9 +1,9 @@
 // The sheet composer: what "V&isualiser" prints into each marker of the two pages, read back
 // from the lines the pages received; the skill-row filter; and the whole road to the saved files.
 
-#include "common/MsgRecorder.h"
+#include "EditorFixture.h"
 #include "common/MainWindowScene.h"
-#include "editor/EditorFixture.h"
+#include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
