@@ -27,21 +27,20 @@ inline QByteArray toCp1252(const QString& text)
     return encoded;
 }
 
-// Writes `content` (already in its final bytes) as `name` in `dir`.
-inline void writeBytes(const QString& dir, const QString& name, const QByteArray& content)
+// Writes `content` (already in its final bytes) as `name` in `dir`; false when it cannot.
+[[nodiscard]] inline bool writeBytes(const QString& dir, const QString& name, const QByteArray& content)
 {
     QFile f(QDir(dir).filePath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write fixture %s", qPrintable(name));
-    f.write(content);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
 }
 
-// Writes a table: a header line, then one line per record, CR LF line ends, Windows-1252.
-inline void writeTable(const QString& dir, const QString& name, const QStringList& lines,
-                       const QString& header = QStringLiteral("header"))
+// Writes a table: a header line, then one line per record, CR LF line ends, Windows-1252;
+// false when it cannot.
+[[nodiscard]] inline bool writeTable(const QString& dir, const QString& name, const QStringList& lines,
+                                     const QString& header = QStringLiteral("header"))
 {
     QString text = header + "\r\n";
     for (const auto& l : lines)
         text += l + "\r\n";
-    writeBytes(dir, name, toCp1252(text));
+    return writeBytes(dir, name, toCp1252(text));
 }

@@ -316,24 +316,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         a->Select();
         int before = 0;
+        ListItem* selectedBefore = nullptr;
         QString typed;
+        bool cancelled = true;
         connect(view, &ListView::BeforeLabelEdit, this, [&](bool&) {
             ++before;
-            QCOMPARE(view->SelectedItem(), a);
+            selectedBefore = view->SelectedItem();
         });
         connect(view, &ListView::AfterLabelEdit, this, [&](bool& cancel, QString& newString) {
-            QVERIFY(!cancel);
+            cancelled = cancel;
             typed = newString;
             newString = newString.left(3);
         });
         QTest::keyClick(view, Qt::Key_F2);
         QCOMPARE(before, 1);
+        QCOMPARE(selectedBefore, a);
         auto* editor = view->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, "Nouveau nom");
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(typed, QString("Nouveau nom"));
+        QVERIFY(!cancelled);
         QCOMPARE(a->Text(), QString("Nou"));
         QCOMPARE(a->SubItem(2), QString("56"));
     }

@@ -9,11 +9,14 @@ class tst_TabControl : public QObject {
 
     TabControl* tabs = nullptr;
 
-    void clickTab(int i)
+    // Clicks the title of tab `i`; false when the control has no tab strip.
+    [[nodiscard]] bool clickTab(int i)
     {
         QWidget* strip = tabs->findChild<QWidget*>("tabStrip");
-        QVERIFY(strip);
+        if (!strip)
+            return false;
         QTest::mouseClick(strip, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        return true;
     }
 
 private slots:
@@ -89,10 +92,10 @@ private slots:
         tabs->SetTabEnabled(3, false);
         QVERIFY(!tabs->TabEnabled(3));
         QSignalSpy spy(tabs, &TabControl::Click);
-        clickTab(3);
+        QVERIFY(clickTab(3));
         QCOMPARE(spy.count(), 0);
         QCOMPARE(tabs->Tab(), 0);
-        clickTab(2);
+        QVERIFY(clickTab(2));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(tabs->Tab(), 2);
         // Code may still make a disabled tab current.

@@ -2,8 +2,11 @@
 // folder: start-up, "New PJ" by its shortcut, every tab filled through its controls, the
 // sheet composed, saved with its questions answered, and the program closed through "Exit".
 // Then the two bitmap files, the revealed mutant power and the stored placement are checked.
+// Each stretch of the road is a test function of its own, run in order; after a failed one the
+// rest are skipped.
 
 #include "common/MsgRecorder.h"
+#include "editor/EditorFixture.h"
 #include "editor/frmContact.h"
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
@@ -53,23 +56,10 @@ const QString kSkillName = QStringLiteral("Connaissance des gangs");
 // The clock value that seeds the mutant-power draw.
 constexpr double kDrawClock = 41234.5625;
 
-void click(QWidget* w, QPoint at = QPoint())
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::KeyboardModifiers(), at.isNull() ? w->rect().center() : at);
-}
-
 void clicks(QWidget* w, int n)
 {
     for (int i = 0; i < n; ++i)
         click(w);
-}
-
-// Types a text key by key into the widget that has the focus after a click on `w`.
-void type(QWidget* w, const QString& text)
-{
-    click(w);
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Chooses the entry `text` of a closed combo box with the arrow keys, as a player does.
@@ -82,29 +72,6 @@ bool chooseWithKeys(QComboBox* combo, const QString& text)
     for (int guard = 0; combo->currentIndex() != target && guard < 100; ++guard)
         QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     return combo->currentIndex() == target;
-}
-
-void clickTab(TabControl* tabs, int i)
-{
-    QWidget* strip = tabs->findChild<QWidget*>(QStringLiteral("tabStrip"));
-    QVERIFY(strip);
-    QVERIFY2(tabs->TabEnabled(i), qPrintable(QStringLiteral("tab %1 disabled").arg(i)));
-    click(strip, tabs->tabRect(i).center());
-    QCOMPARE(tabs->Tab(), i);
-}
-
-void clickRow(ListView* list, ListItem* row)
-{
-    list->scrollToItem(row);
-    click(list->viewport(), list->visualItemRect(row).center());
-}
-
-ListItem* rowOfKey(ListView* list, int key)
-{
-    for (ListItem* row : list->Items())
-        if (row->SubItem(2) == QString::number(key))
-            return row;
-    return nullptr;
 }
 
 // The 24-bit BMP header of a file: width, height and bits per pixel.
@@ -168,19 +135,22 @@ class tst_PlayerRoad : public QObject {
     QPointer<frmFeuille> m_sheet;
     QString m_drawnName;           // the power the draw picked
     QImage m_rectoShown;           // the front page as the sheet window showed it
+    bool m_stepFailed = false;     // the steps after a failed one are skipped
 
-    void activateMain()
-    {
-        QApplication::setActiveWindow(m_main);
-        QVERIFY(QTest::qWaitForWindowActive(m_main));
-    }
+    QString addContact(const QString& name, const QString& descro, int info, int react);
 
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    // The steps of the road, in the player's order.
     void startUp();
     void newPJ();
     void civilStatusAndLanguages();
     void characteristics();
     void contacts();
-    void addContact(const QString& name, const QString& descro, int info, int react);
     void mutation();
     void skills();
     void martialArts();
@@ -188,11 +158,6 @@ class tst_PlayerRoad : public QObject {
     void save();
     void exitProgram();
     void checkFiles();
-
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void wholeRoad();
 };
 
 void tst_PlayerRoad::initTestCase()
@@ -224,6 +189,17 @@ void tst_PlayerRoad::cleanupTestCase()
     QDir::setCurrent(m_previousCurrent);
 }
 
+void tst_PlayerRoad::init()
+{
+    if (m_stepFailed)
+        QSKIP("an earlier step of the road failed");
+}
+
+void tst_PlayerRoad::cleanup()
+{
+    m_stepFailed = m_stepFailed || QTest::currentTestFailed();
+}
+
 void tst_PlayerRoad::startUp()
 {
     // The real loader, watched: the splash window is up while it reads the tables.
@@ -248,7 +224,7 @@ void tst_PlayerRoad::startUp()
     QVERIFY(gcolProfil.Count() > 0 && gcolSkill.Count() >= 60 && giProfilAsserm > 0);
     QTRY_COMPARE(m_main->fncPlacementTwips(), QRect(1200, 900, 15600, 13200));
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
-    activateMain();
+    QVERIFY(activate(m_main));
 }
 
 void tst_PlayerRoad::newPJ()
@@ -265,15 +241,15 @@ void tst_PlayerRoad::newPJ()
 void tst_PlayerRoad::civilStatusAndLanguages()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 0);
-    type(w->txtJoueur, kPlayer);
-    type(w->txtPerso, kName);
-    type(w->txtYeux, QStringLiteral("Gris"));   // leaving the name box captions the editor
+    QVERIFY(clickTab(w->SSTabPerso, 0));
+    clickAndType(w->txtJoueur, kPlayer);
+    clickAndType(w->txtPerso, kName);
+    clickAndType(w->txtYeux, QStringLiteral("Gris"));   // leaving the name box captions the editor
     QCOMPARE(w->windowTitle(), QStringLiteral("Définition ") + kName);
-    type(w->txtTaille, QStringLiteral("174"));
-    type(w->txtPoids, QStringLiteral("63"));
-    type(w->txtCheveux, QStringLiteral("Noirs"));
-    type(w->txtAge, QStringLiteral("32"));
+    clickAndType(w->txtTaille, QStringLiteral("174"));
+    clickAndType(w->txtPoids, QStringLiteral("63"));
+    clickAndType(w->txtCheveux, QStringLiteral("Noirs"));
+    clickAndType(w->txtAge, QStringLiteral("32"));
     QVERIFY(chooseWithKeys(w->cmbSexe, QStringLiteral("F")));
     QVERIFY(chooseWithKeys(w->cmbEthnie, QStringLiteral("Métis")));
     QVERIFY(chooseWithKeys(w->cmbDistrict, QStringLiteral("Les Canaux")));
@@ -287,8 +263,8 @@ void tst_PlayerRoad::civilStatusAndLanguages()
     QVERIFY(w->cmbVehicle->isEnabled());
     QCOMPARE(w->cmbVehicle->currentText(), QStringLiteral("Voiture"));
     QVERIFY(chooseWithKeys(w->cmbVehicle, QStringLiteral("Moto")));
-    QVERIFY(rowOfKey(w->lvwSkillGen, 16) && rowOfKey(w->lvwSkillGen, 16)->Bold());
-    QVERIFY(rowOfKey(w->lvwSkillGen, 58) && rowOfKey(w->lvwSkillGen, 58)->SubItem(1) == QStringLiteral("10"));
+    QVERIFY(rowOfKey(w, 16) && rowOfKey(w, 16)->Bold());
+    QVERIFY(rowOfKey(w, 58) && rowOfKey(w, 58)->SubItem(1) == QStringLiteral("10"));
     QVERIFY(chooseWithKeys(w->cmbGrade, QStringLiteral("Brigadier")));
     QCOMPARE(w->txtMartialArtRest->text(), QStringLiteral("10"));
     QVERIFY(w->SSTabPerso->TabEnabled(4));
@@ -308,7 +284,7 @@ void tst_PlayerRoad::civilStatusAndLanguages()
 void tst_PlayerRoad::characteristics()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 1);
+    QVERIFY(clickTab(w->SSTabPerso, 1));
     QCOMPARE(w->txtCaractRest->text(), QStringLiteral("10"));
     // Ten points on the first six characteristics; Corps goes one step back and up again.
     const int values[8] = {3, 2, 2, 1, 1, 1, 0, 0};
@@ -332,51 +308,44 @@ void tst_PlayerRoad::characteristics()
     QCOMPARE(w->txtSF->text(), QStringLiteral("2"));
 }
 
-void tst_PlayerRoad::addContact(const QString& name, const QString& descro, int info, int react)
+// "&Nouveau" and the dialog filled as the player does, then Information and Réaction raised;
+// empty, or what went otherwise.
+QString tst_PlayerRoad::addContact(const QString& name, const QString& descro, int info, int react)
 {
     frmPersonnage* w = m_editor;
-    bool opened = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<frmContact*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        opened = dialog->windowTitle() == QStringLiteral("Nouveau contact");
-        QApplication::setActiveWindow(dialog);
-        if (!QTest::qWaitForWindowActive(dialog))
-            return;
-        type(dialog->txtContactName, name);
-        type(dialog->txtContactDescro, descro);
+    const DialogRun run = runContactDialog([w] { click(w->cmdContactNew); }, [&](frmContact* dialog) {
+        clickAndType(dialog->txtContactName, name);
+        clickAndType(dialog->txtContactDescro, descro);
         click(dialog->OKButton);
-        if (dialog->isVisible()) {   // refused: the test fails on `opened` below
-            opened = false;
-            dialog->CancelButton->click();
-        }
     });
-    click(w->cmdContactNew);
-    QVERIFY2(opened, "the contact dialog did not open, or refused the contact");
-    activateMain();
-    QCOMPARE(w->lstContact->currentItem() ? w->lstContact->currentItem()->text() : QString(), name);
+    if (!run.fault.isEmpty())
+        return run.fault;
+    if (!run.opened || run.caption != QStringLiteral("Nouveau contact"))
+        return QStringLiteral("the contact dialog did not open");
+    if (!run.accepted)
+        return QStringLiteral("the contact dialog refused ") + name;
+    if (!w->lstContact->currentItem() || w->lstContact->currentItem()->text() != name)
+        return name + QStringLiteral(" is not the current contact");
 
     click(w->optContact[0]);
     clicks(w->cmdContactModif[1], info);
     click(w->optContact[1]);   // the plus button loses the focus: Information is written back
     clicks(w->cmdContactModif[1], react);
     click(w->optContact[0]);   // and Réaction
-    QCOMPARE(w->txtContact[0]->text(), QString::number(info));
-    QCOMPARE(w->txtContact[1]->text(), QString::number(react));
+    const QString shown = w->txtContact[0]->text() + QLatin1Char('/') + w->txtContact[1]->text();
+    if (shown != QStringLiteral("%1/%2").arg(info).arg(react))
+        return name + QStringLiteral(": values ") + shown;
+    return QString();
 }
 
 void tst_PlayerRoad::contacts()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 2);
+    QVERIFY(clickTab(w->SSTabPerso, 2));
     QCOMPARE(w->txtContactRest->text(), QStringLiteral("14"));
-    addContact(QStringLiteral("Inspecteur Vasseur"), QStringLiteral("Un vieux collègue du port."), 3, 3);
-    if (QTest::currentTestFailed())
-        return;
-    addContact(QStringLiteral("Lina la Fouine"), QStringLiteral("Indicatrice du Dédale."), 1, 1);
-    if (QTest::currentTestFailed())
-        return;
+    QCOMPARE(addContact(QStringLiteral("Inspecteur Vasseur"), QStringLiteral("Un vieux collègue du port."), 3, 3),
+             QString());
+    QCOMPARE(addContact(QStringLiteral("Lina la Fouine"), QStringLiteral("Indicatrice du Dédale."), 1, 1), QString());
     QCOMPARE(w->txtContactRest->text(), QStringLiteral("0"));
     QCOMPARE(w->mcolContact.Count(), 2);
     QCOMPARE(w->mcolContact.Item(1)->iInfo, int16_t(3));
@@ -389,7 +358,7 @@ void tst_PlayerRoad::contacts()
 void tst_PlayerRoad::mutation()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 5);
+    QVERIFY(clickTab(w->SSTabPerso, 5));
     QVERIFY(w->chkMuta->isChecked());
     QVERIFY(chooseWithKeys(w->cmbMutaCateg, QStringLiteral("Psy")));
     QStringList names;
@@ -420,13 +389,12 @@ void tst_PlayerRoad::mutation()
 void tst_PlayerRoad::skills()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 3);
+    QVERIFY(clickTab(w->SSTabPerso, 3));
     ListView* list = w->lvwSkillGen;
 
     // A nameable skill raised twice and named.
-    ListItem* named = rowOfKey(list, 56);
-    QVERIFY(named);
-    clickRow(list, named);
+    ListItem* named = rowOfKey(w, 56);
+    QVERIFY(clickRow(list, named));
     QCOMPARE(w->mitmCurrSkill, named);
     clicks(w->cmdSkillGenModif[1], 2);
     QCOMPARE(named->SubItem(1), QStringLiteral("2"));
@@ -441,8 +409,8 @@ void tst_PlayerRoad::skills()
     QTRY_COMPARE(named->Text(), kSkillName);
 
     // The martial-arts skill raised twice: two more martial-art points.
-    ListItem* arts = rowOfKey(list, 58);
-    clickRow(list, arts);
+    ListItem* arts = rowOfKey(w, 58);
+    QVERIFY(clickRow(list, arts));
     clicks(w->cmdSkillGenModif[1], 2);
     QCOMPARE(arts->SubItem(1), QStringLiteral("12"));
     QCOMPARE(w->txtMartialArtRest->text(), QStringLiteral("12"));
@@ -454,7 +422,7 @@ void tst_PlayerRoad::skills()
             continue;
         if (w->txtSkillRest->text() == QStringLiteral("0"))
             break;
-        clickRow(list, row);
+        QVERIFY(clickRow(list, row));
         QCOMPARE(w->mitmCurrSkill, row);
         for (int i = 0; i < 8 && w->txtSkillRest->text() != QStringLiteral("0"); ++i)
             click(w->cmdSkillGenModif[1]);
@@ -466,7 +434,7 @@ void tst_PlayerRoad::skills()
 void tst_PlayerRoad::martialArts()
 {
     frmPersonnage* w = m_editor;
-    clickTab(w->SSTabPerso, 4);
+    QVERIFY(clickTab(w->SSTabPerso, 4));
     ListView* artsList = w->lvwMartialArt;
     ListView* techs = w->lvwMartialTechnic;
 
@@ -487,8 +455,7 @@ void tst_PlayerRoad::martialArts()
             if (rows[i]->Text() == s.art)
                 row = s.offensive ? rows[i] : rows.value(i + 1);
         QVERIFY2(row, qPrintable(s.art));
-        clickRow(artsList, row);
-        QCOMPARE(artsList->SelectedItem(), row);
+        QVERIFY(clickRow(artsList, row));
         clicks(w->cmdMartialArtModif[1], s.points);
         QCOMPARE(row->SubItem(2), QString::number(s.points));
         // Every slot filled: one technique per point (each side here has enough of them).
@@ -496,7 +463,7 @@ void tst_PlayerRoad::martialArts()
         for (ListItem* t : techs->Items()) {
             if (w->txtMartialTechnicRest->text() == QStringLiteral("0"))
                 break;
-            clickRow(techs, t);
+            QVERIFY2(clickRow(techs, t), qPrintable(t->Text()));
             QTest::keyClick(techs, Qt::Key_Space);
             QVERIFY2(t->Checked(), qPrintable(t->Text()));
         }
@@ -628,44 +595,6 @@ void tst_PlayerRoad::checkFiles()
     const QRect r = pixelsOf(*nameSpec);
     QCOMPARE(recto.convertToFormat(QImage::Format_RGB32).copy(r),
              expected.Image().convertToFormat(QImage::Format_RGB32).copy(r));
-}
-
-void tst_PlayerRoad::wholeRoad()
-{
-    startUp();
-    if (QTest::currentTestFailed())
-        return;
-    newPJ();
-    if (QTest::currentTestFailed())
-        return;
-    civilStatusAndLanguages();
-    if (QTest::currentTestFailed())
-        return;
-    characteristics();
-    if (QTest::currentTestFailed())
-        return;
-    contacts();
-    if (QTest::currentTestFailed())
-        return;
-    mutation();
-    if (QTest::currentTestFailed())
-        return;
-    skills();
-    if (QTest::currentTestFailed())
-        return;
-    martialArts();
-    if (QTest::currentTestFailed())
-        return;
-    visualise();
-    if (QTest::currentTestFailed())
-        return;
-    save();
-    if (QTest::currentTestFailed())
-        return;
-    exitProgram();
-    if (QTest::currentTestFailed())
-        return;
-    checkFiles();
 }
 
 QTEST_MAIN(tst_PlayerRoad)

@@ -1,16 +1,15 @@
 // The characteristics tab: the budget, the limits, the option-button pass, the derived
 // values and the explanations.
-#include "BudgetFixture.h"
+#include "EditorFixture.h"
 
 #include <QLabel>
 
-using namespace budget;
 
 class tst_Characteristics : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
 
     QStringList values() const
     {
@@ -26,40 +25,27 @@ class tst_Characteristics : public QObject {
             m += opt->isEnabled() ? u'1' : u'0';
         return m;
     }
-    // "o3" clicks the option button of characteristic 3, "+" and "-" the arrow buttons.
-    void play(const QString& sequence)
+    // "o3" clicks the option button of characteristic 3, "+" and "-" the arrow buttons; false
+    // at a step it does not know.
+    [[nodiscard]] bool play(const QString& sequence)
     {
-        for (const QString& step : sequence.split(u' ', Qt::SkipEmptyParts)) {
-            if (step == "+")
-                click(ed->cmdCaractModif[1]);
-            else if (step == "-")
-                click(ed->cmdCaractModif[0]);
-            else if (step.startsWith(u'o'))
-                click(ed->optCaract[step.mid(1).toInt()]);
-            else
-                QFAIL(qPrintable("unknown step " + step));
-        }
+        QHash<QString, std::function<bool()>> steps = {{"+", clicking(ed->cmdCaractModif[1])},
+                                                       {"-", clicking(ed->cmdCaractModif[0])}};
+        for (int i = 0; i < 8; ++i)
+            steps.insert(QStringLiteral("o%1").arg(i), clicking(ed->optCaract[i]));
+        return playSteps(sequence, steps);
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(loadTables().isEmpty());
-    }
+    void initTestCase() { QCOMPARE(fx.load(Tables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
         ed->SSTabPerso->SetTab(1);
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void newEditorState()
     {
@@ -118,23 +104,23 @@ private slots:
         QFETCH(QString, rest);
         QFETCH(QString, derived);
         QFETCH(QString, enabled);
-        play(sequence);
+        QVERIFY(play(sequence));
         QCOMPARE(this->values(), values.split(u','));
         QCOMPARE(ed->txtCaractRest->text(), rest);
         QCOMPARE(QStringList({ed->txtEV->text(), ed->txtR->text(), ed->txtSF->text()}), derived.split(u','));
         QCOMPARE(enabledMask(), enabled);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // The buttons leave the pane alone; the refused third negative leaves the options too.
     void refusedMinusChangesNothing()
     {
-        play("o0 + o1 + o2 + o3 + o4 +");   // 1,1,1,1,1,0,0,0: three zeros
-        play("o0 - - o1 - -");              // -1,-1,1,1,1,0,0,0
-        play("o5");
+        QVERIFY(play("o0 + o1 + o2 + o3 + o4 +"));   // 1,1,1,1,1,0,0,0: three zeros
+        QVERIFY(play("o0 - - o1 - -"));               // -1,-1,1,1,1,0,0,0
+        QVERIFY(play("o5"));
         QCOMPARE(enabledMask(), QString("11111111"));
         const QString pane = ed->txtAllDescro->Text();
-        play("-");
+        QVERIFY(play("-"));
         QCOMPARE(values(), QString("-1,-1,1,1,1,0,0,0").split(u','));
         QCOMPARE(ed->txtCaractRest->text(), QString("9"));
         QCOMPARE(ed->txtAllDescro->Text(), pane);
@@ -193,20 +179,20 @@ private slots:
         QCOMPARE(ed->txtAllDescro->Text(), text);
         QCOMPARE(ed->miCurrCaract, int16_t(6));
         QVERIFY(ed->optCaract[6]->isChecked());
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(ed->txtCaract[6]->text(), QString("1"));
     }
 
     // Tab 1 selects the characteristic last chosen and shows its explanation.
     void tabShowsChosenCharacteristic()
     {
-        play("o2");
+        QVERIFY(play("o2"));
         ed->SSTabPerso->SetTab(2);
         QCOMPARE(ed->txtAllDescro->Text(), QString());
         ed->SSTabPerso->SetTab(1);
         QVERIFY(ed->optCaract[2]->isChecked());
         QCOMPARE(ed->txtAllDescro->Text(), ed->optCaract[2]->property("Tag").toString());
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(ed->txtCaract[2]->text(), QString("1"));
         QCOMPARE(ed->txtSF->text(), QString("1"));
     }

@@ -8,14 +8,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmPersonnage> openEditor()
-{
-    auto editor = std::make_unique<frmPersonnage>();
-    gfrmPerso = editor.get();
-    editor->Form_Load();
-    return editor;
-}
-
 void leave(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -28,27 +20,16 @@ const QString kOutside = "Le quartier d'origine du personnage n'est pas de Kessp
 class tst_CivilStatus : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<EditorFixture> fx;
-    std::unique_ptr<MsgRecorder> boxes;
+    EditorFixture fx;
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        fx = std::make_unique<EditorFixture>();
-        boxes = std::make_unique<MsgRecorder>();
-        QVERIFY(fx->load());
-    }
-    void cleanup()
-    {
-        boxes.reset();
-        fx.reset();
-        prcClearReferenceData();
-    }
+    void initTestCase() { QCOMPARE(fx.load(skillTables()), QStringList()); }
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
 
     void choosingADistrictShowsIt()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->cmbDistrict->setCurrentIndex(1);
         QCOMPARE(w->txtAllDescro->Text(), QString("Description ville haute"));
         w->cmbDistrict->setCurrentIndex(-1);
@@ -64,7 +45,7 @@ private slots:
     void typingADistrict()
     {
         QFETCH(QString, typed);
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->txtAllDescro->SetText("avant");
         QTest::keyClicks(w->cmbDistrict->lineEdit(), typed);
         QCOMPARE(w->txtAllDescro->Text(), kOutside);
@@ -73,7 +54,7 @@ private slots:
 
     void choosingAGradeShowsIt()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->cmbProfil->setCurrentIndex(w->cmbProfil->findText("Patrouilleur"));
         QCOMPARE(w->cmbGrade->currentIndex(), 0);
         w->cmbGrade->setCurrentIndex(1);
@@ -84,7 +65,7 @@ private slots:
 
     void leavingTheNameSetsTheCaption()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         leave(w->txtPerso);
         QCOMPARE(w->windowTitle(), QString("Définition "));
         w->txtPerso->setText("Jade Morel");
@@ -98,8 +79,8 @@ private slots:
 
     void twoEditorsMayShowTheSameName()
     {
-        auto a = openEditor();
-        auto b = openEditor();
+        auto a = loadedEditor();
+        auto b = loadedEditor();
         a->txtPerso->setText("Jade");
         leave(a->txtPerso);
         b->txtPerso->setText("Jade");
@@ -107,7 +88,7 @@ private slots:
         QCOMPARE(a->windowTitle(), QString("Définition Jade"));
         QCOMPARE(b->windowTitle(), QString("Définition Jade"));
         QCOMPARE(b->txtPerso->text(), QString("Jade"));
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 };
 

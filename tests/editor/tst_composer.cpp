@@ -1,6 +1,8 @@
 // The sheet composer: what "V&isualiser" prints into each marker of the two pages, read back
 // from the lines the pages received; the skill-row filter; and the whole road to the saved files.
 
+#include "EditorFixture.h"
+#include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 #include "frame/frmMain.h"
@@ -22,12 +24,6 @@
 #include <memory>
 
 namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // The lines a page received inside a marker's rectangle, in the order printed.
 QList<PagePicture::PrintedLine> linesIn(frmFeuille* f, const QString& marker)
@@ -51,27 +47,6 @@ QStringList textsIn(frmFeuille* f, const QString& marker)
     return t;
 }
 
-std::shared_ptr<clsSkill> skill(int key, const QString& name, int start)
-{
-    auto s = std::make_shared<clsSkill>();
-    s->iKey = int16_t(key);
-    s->sName = name;
-    s->iStart = int16_t(start);
-    s->sDescro = name;
-    return s;
-}
-
-std::shared_ptr<clsMutation> mutation(const QString& categ, int num, const QString& name, const QString& descro)
-{
-    auto m = std::make_shared<clsMutation>();
-    m->sCateg = categ;
-    m->sSign = "Plus";
-    m->iNum = int16_t(num);
-    m->sName = name;
-    m->sDescro = descro;
-    return m;
-}
-
 // A description of exactly `length` characters, made of words.
 QString descriptionOf(int length)
 {
@@ -84,45 +59,28 @@ QString descriptionOf(int length)
     return s;
 }
 
-void loadReferenceData()
+// One profile, not sworn (the sworn one is never offered); two nameable skills and the martial
+// arts; powers whose descriptions are printed at 10 points up to 260 characters and at 8 beyond;
+// two arts of three offensive techniques each.
+Tables composerTables()
 {
-    prcClearReferenceData();
-    auto ethnie = std::make_shared<clsEthnie>();
-    ethnie->sName = "Kessportais";
-    gcolEthnie.Add(ethnie);
-    for (const char* g : {"Agent", "Inspecteur"}) {
-        auto grade = std::make_shared<clsGrade>();
-        grade->sName = g;
-        gcolGrade.Add(grade);
-    }
-    auto profil = std::make_shared<clsProfil>();
-    profil->sName = "Détective";
-    profil->colSkillPro = std::make_shared<NumberList>();
-    profil->colSkillPro->Add(1);
-    gcolProfil.Add(profil);
-    gcolSkill.Add(skill(1, "Athlétisme", 0));
-    gcolSkill.Add(skill(2, "Bagarre", 0));
-    gcolSkill.Add(skill(56, "Langue ancienne", 2));
-    gcolSkill.Add(skill(57, "Science", 0));
-    gcolSkill.Add(skill(58, "Arts martiaux", 0));
-    gcolMutation.Add(mutation("Alpha", 7, "Force accrue", "Les muscles se densifient."));
-    gcolMutation.Add(mutation("Alpha", 12, "Peau d'écorce", descriptionOf(260)));
-    gcolMutation.Add(mutation("Alpha", 123, "Souffle long", descriptionOf(261)));
-    gcolMutation.Add(mutation("Bêta", 4, "Vision nocturne", "Voit dans le noir."));
-    auto district = std::make_shared<clsDistrict>();
-    district->sName = "Les Docks";
-    gcolDistrict.Add(district);
-    for (const char* name : {"Krav", "Boxe"}) {
-        auto art = std::make_shared<clsMartialArt>();
-        art->sName = name;
-        for (const char* t : {"Balayage", "Clé de bras", "Projection"}) {
-            auto technic = std::make_shared<clsMartialTechnic>();
-            technic->sName = t;
-            technic->sType = "o";
-            art->colMartialTechnic()->Add(technic);
-        }
-        gcolMartialArt.Add(art);
-    }
+    Tables t;
+    t.ethnies = {"Kessportais;8"};
+    t.grades = {"1850;Agent;Agent", "2320;Inspecteur;Inspecteur"};
+    t.profiles = {"Détective;False;Détective;1;", "Assermenté;True;Assermenté;2;"};
+    t.skills = {{1, "Athlétisme", 0, "Athlétisme"},
+                {2, "Bagarre", 0, "Bagarre"},
+                {56, "Langue ancienne", 2, "Langue ancienne"},
+                {57, "Science", 0, "Science"},
+                {58, "Arts martiaux", 0, "Arts martiaux"}};
+    t.mutations = {"Alpha;Plus;7;Force accrue;Les muscles se densifient.",
+                   "Alpha;Plus;12;Peau d'écorce;" + descriptionOf(260),
+                   "Alpha;Plus;123;Souffle long;" + descriptionOf(261),
+                   "Bêta;Plus;4;Vision nocturne;Voit dans le noir."};
+    t.districts = {"Les Docks;Le port"};
+    t.technics = {"Balayage;o;1;Balayage", "Clé de bras;o;2;Clé de bras", "Projection;o;3;Projection"};
+    t.arts = {"Krav;0;0;Krav;1;2;3;", "Boxe;0;0;Boxe;1;2;3;"};
+    return t;
 }
 
 // Sets a combo's selection without running its handler.
@@ -134,14 +92,15 @@ void quietSelect(QComboBox* combo, int index)
 
 // The mutant power chosen in category `categ`, its name list holding that category's powers
 // (entries carry their position in gcolMutation), entry `entry` selected; no handler runs.
-void setChosenPower(frmPersonnage* e, const QString& categ, int entry)
+// False when the editor offers no such category with the sign "Plus".
+[[nodiscard]] bool setChosenPower(frmPersonnage* e, const QString& categ, int entry)
 {
     QSignalBlocker b1(e->cmbMutaCateg), b2(e->cmbMutaName), b3(e->chkMuta);
     e->chkMuta->setChecked(true);
     e->cmdMutaRandomChoice->setEnabled(true);
     e->cmbMutaCateg->setCurrentIndex(e->cmbMutaCateg->findText(categ));
-    QCOMPARE(e->cmbMutaCateg->currentText(), categ);
-    QCOMPARE(e->cmbMutaSign->currentText(), QStringLiteral("Plus"));
+    if (e->cmbMutaCateg->currentText() != categ || e->cmbMutaSign->currentText() != QStringLiteral("Plus"))
+        return false;
     e->cmbMutaName->clear();
     for (int i = 1; i <= gcolMutation.Count(); ++i) {
         const auto& m = gcolMutation.Item(i);
@@ -149,16 +108,19 @@ void setChosenPower(frmPersonnage* e, const QString& categ, int entry)
             comboAddItem(e->cmbMutaName, QStringLiteral("%1 %2").arg(m->iNum, 3).arg(m->sName), i);
     }
     e->cmbMutaName->setCurrentIndex(entry);
+    return true;
 }
 
 // The state a draw leaves: entry `entry` of the category drawn, the list hidden for good.
-void setDrawnPower(frmPersonnage* e, const QString& categ, int entry)
+[[nodiscard]] bool setDrawnPower(frmPersonnage* e, const QString& categ, int entry)
 {
-    setChosenPower(e, categ, entry);
+    if (!setChosenPower(e, categ, entry))
+        return false;
     e->chkMuta->setEnabled(false);
     e->cmdMutaRandomChoice->setEnabled(false);
     e->cmbMutaCateg->setEnabled(false);
     e->cmbMutaName->hide();
+    return true;
 }
 
 void setSkillRows(frmPersonnage* e, const QList<QStringList>& rows)
@@ -209,44 +171,35 @@ private:
     frmPersonnage* validEditor(const QString& name);
     frmFeuille* compose(frmPersonnage* e);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldCurrent;
-    QPointer<frmMain> m_main;
-    std::unique_ptr<MsgRecorder> m_rec;
+    EditorFixture fx;
+    MainWindowScene m_scene;
 };
 
 void tst_Composer::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    m_oldCurrent = QDir::currentPath();
+    QCOMPARE(fx.load(composerTables()), QStringList());
 }
 
 void tst_Composer::init()
 {
-    loadReferenceData();
-    m_rec = std::make_unique<MsgRecorder>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_main = new frmMain;
-    m_main->resize(1200, 900);
-    m_main->show();
-    gfrmMain = m_main;
+    fx.init();
+    // Saved sheets go under the scene's current folder.
+    QVERIFY(m_scene.setUp(QSize(1200, 900)));
 }
 
 void tst_Composer::cleanup()
 {
-    delete m_main;
-    flushDeletes();
-    m_rec.reset();
-    QDir::setCurrent(m_oldCurrent);
-    m_dir.reset();
-    prcClearReferenceData();
+    fx.cleanup();
+    m_scene.tearDown();
 }
 
-// An editor whose character passes the validation without any fault.
+// An editor whose character passes the validation without any fault; null when it did not
+// open (fx.fault says why).
 frmPersonnage* tst_Composer::validEditor(const QString& name)
 {
-    frmPersonnage* e = frmPersonnage::NewPJ();
+    frmPersonnage* e = fx.newEditor();
+    if (!e)
+        return nullptr;
     e->txtJoueur->setText("Camille");
     e->txtPerso->setText(name);
     e->setWindowTitle("Définition " + name);
@@ -269,6 +222,7 @@ frmFeuille* tst_Composer::compose(frmPersonnage* e)
 void tst_Composer::frontPageItems()
 {
     frmPersonnage* e = validEditor("Ivo Stark");
+    QVERIFY2(e, qPrintable(fx.fault));
     e->txtYeux->setText("gris");
     e->txtCheveux->setText("roux");
     quietSelect(e->cmbSexe, 1);
@@ -333,6 +287,7 @@ void tst_Composer::heightAndWeight()
     QFETCH(QString, weight);
     QFETCH(QStringList, lines);
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     e->txtTaille->setText(height);
     e->txtPoids->setText(weight);
     frmFeuille* f = compose(e);
@@ -355,6 +310,7 @@ void tst_Composer::thirdLanguageName()
     QFETCH(QString, name);
     QFETCH(QStringList, lines);
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     e->txtOtherLang->setText(name);
     frmFeuille* f = compose(e);
     QVERIFY(f);
@@ -364,6 +320,7 @@ void tst_Composer::thirdLanguageName()
 void tst_Composer::contactsWithValuesOnly()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     auto contact = [](const QString& name, int info, int react, const QString& descro) {
         auto c = std::make_shared<clsContact>();
         c->sName = name;
@@ -405,7 +362,8 @@ void tst_Composer::chosenPower()
     QFETCH(QString, name);
     QFETCH(double, size);
     frmPersonnage* e = validEditor("Ivo");
-    setChosenPower(e, "Alpha", entry);
+    QVERIFY2(e, qPrintable(fx.fault));
+    QVERIFY(setChosenPower(e, "Alpha", entry));
     QCOMPARE(e->cmbMutaName->count(), 3);
 
     frmFeuille* f = compose(e);
@@ -427,7 +385,8 @@ void tst_Composer::chosenPower()
 void tst_Composer::drawnPowerStaysSecretAndIsKept()
 {
     frmPersonnage* e = validEditor("Ivo");
-    setDrawnPower(e, "Alpha", 1);
+    QVERIFY2(e, qPrintable(fx.fault));
+    QVERIFY(setDrawnPower(e, "Alpha", 1));
     frmFeuille* f = compose(e);
     QVERIFY(f);
     for (const char* m : {"shpMutaCateg", "shpMutaName", "shpMutaDescro"}) {
@@ -451,13 +410,14 @@ void tst_Composer::noPowerAndPowerWithoutName()
 {
     QFETCH(bool, unticked);
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     if (unticked) {
         QSignalBlocker b(e->chkMuta);
         e->chkMuta->setChecked(false);
         e->cmdMutaRandomChoice->setEnabled(false);
     } else {
         // "Psy" has no power in the table: the name list is empty.
-        setChosenPower(e, "Psy", -1);
+        QVERIFY(setChosenPower(e, "Psy", -1));
         QCOMPARE(e->cmbMutaName->count(), 0);
     }
     frmFeuille* f = compose(e);
@@ -492,6 +452,7 @@ void tst_Composer::skillFilter()
     QFETCH(QString, level);
     QFETCH(bool, excluded);
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     setSkillRows(e, {{"Compétence", level, key}});
     QCOMPARE(e->fncSkillExcluded(e->lvwSkillGen->Item(1)), excluded);
 }
@@ -510,6 +471,7 @@ void tst_Composer::skillColumns()
     QFETCH(int, n);
     QFETCH(QList<int>, sizes);
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     // n included rows, with an excluded row (key 58) among them.
     QList<QStringList> rows;
     for (int i = 1; i <= n; ++i) {
@@ -548,6 +510,7 @@ void tst_Composer::skillColumns()
 void tst_Composer::martialArtRowsListedTwice()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     QCOMPARE(e->lvwMartialArt->Count(), 4);
     e->lvwMartialArt->Item(1)->SetSubItem(2, "2");   // Krav, Offensif
     e->lvwMartialArt->Item(2)->SetSubItem(2, "1");   // Krav, Défensif
@@ -564,6 +527,7 @@ void tst_Composer::martialArtRowsListedTwice()
 void tst_Composer::equipmentOfASwornProfile()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     e->cmbGrade->setEnabled(true);
     quietSelect(e->cmbGrade, 1);
     frmFeuille* f = compose(e);
@@ -599,6 +563,7 @@ void tst_Composer::equipmentOfASwornProfile()
 void tst_Composer::noEquipmentOtherwise()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     QVERIFY(!e->cmbGrade->isEnabled());
     frmFeuille* f = compose(e);
     QVERIFY(f);
@@ -611,6 +576,7 @@ void tst_Composer::noEquipmentOtherwise()
 void tst_Composer::sameNameReplacesTheEarlierSheet()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     QPointer<frmFeuille> first = compose(e);
     QPointer<frmFeuille> second = compose(e);
     flushDeletes();
@@ -624,7 +590,7 @@ void tst_Composer::sameNameReplacesTheEarlierSheet()
     QVERIFY(!second.isNull());
     QVERIFY(!third.isNull());
     QStringList titles;
-    for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList())
+    for (QMdiSubWindow* sub : m_scene.main->mdiArea()->subWindowList())
         if (sub->widget() && sub->widget()->objectName() == "frmFeuille")
             titles << sub->windowTitle();
     titles.sort();
@@ -634,26 +600,28 @@ void tst_Composer::sameNameReplacesTheEarlierSheet()
 void tst_Composer::invalidCharacterMakesNoSheet()
 {
     frmPersonnage* e = validEditor("Ivo");
+    QVERIFY2(e, qPrintable(fx.fault));
     e->txtPerso->setText(QString());
-    m_rec->clear();
+    fx.msgs->clear();
     QCOMPARE(compose(e), nullptr);
-    QCOMPARE(m_rec->boxes.size(), 1);
-    QCOMPARE(m_rec->boxes[0].icon, MsgIcon::Exclamation);
+    QCOMPARE(fx.msgs->boxes.size(), 1);
+    QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Exclamation);
 }
 
 void tst_Composer::wholeRoadToTheSavedFiles()
 {
-    frmPersonnage* other = validEditor("Ivo");   // same caption, opened first
-    QPointer<frmPersonnage> otherGuard = other;
+    QPointer<frmPersonnage> other = validEditor("Ivo");   // same caption, opened first
+    QVERIFY2(other, qPrintable(fx.fault));
     QPointer<frmPersonnage> e = validEditor("Ivo");
-    setDrawnPower(e, "Alpha", 0);
+    QVERIFY2(e, qPrintable(fx.fault));
+    QVERIFY(setDrawnPower(e, "Alpha", 0));
     QPointer<frmFeuille> f = compose(e);
     QVERIFY(f);
     const QImage shown = f->pctRecto->Image();
-    m_rec->clear();
+    fx.msgs->clear();
     f->cmdSave[0]->click();
-    QCOMPARE(m_rec->boxes.size(), 2);
-    QCOMPARE(m_rec->boxes[1].text, QStringLiteral("Ivo sauvé(e) dans ./Perso/Ivo_x.bmp."));
+    QCOMPARE(fx.msgs->boxes.size(), 2);
+    QCOMPARE(fx.msgs->boxes[1].text, QStringLiteral("Ivo sauvé(e) dans ./Perso/Ivo_x.bmp."));
 
     const QImage front("Perso/Ivo_1.bmp");
     const QImage back("Perso/Ivo_2.bmp");
@@ -663,7 +631,7 @@ void tst_Composer::wholeRoadToTheSavedFiles()
     flushDeletes();
     QVERIFY(f.isNull());
     QVERIFY(e.isNull());
-    QVERIFY(!otherGuard.isNull());
+    QVERIFY(!other.isNull());
 }
 
 QTEST_MAIN(tst_Composer)

@@ -1,6 +1,6 @@
 // The contact dialog: its window and keys, OK's checks in order, and what it writes into the
 // editor that opened it.
-#include "BudgetFixture.h"
+#include "EditorFixture.h"
 
 #include "controls/Units.h"
 
@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 
-using namespace budget;
 
-class tst_ContactDialog : public ContactTest {
+class tst_ContactDialog : public QObject {
     Q_OBJECT
+
+    EditorFixture fx;
+    QPointer<frmPersonnage> ed;
 
     QStringList lines() const
     {
@@ -20,83 +22,99 @@ class tst_ContactDialog : public ContactTest {
             l << ed->lstContact->item(i)->text();
         return l;
     }
-    // Brings the dialog forward as the window system does when it opens; false when it never
-    // becomes the active window.
-    static bool waitActive(frmContact* d)
-    {
-        d->activateWindow();
-        return QTest::qWaitFor([d] { return d->isActiveWindow(); });
-    }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(loadTables().isEmpty());
-    }
+    void initTestCase() { QCOMPARE(fx.load(Tables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
         ed->SSTabPerso->SetTab(2);
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void windowAndControls()
     {
-        QPointer<frmContact> seen;
-        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&seen](frmContact* d) {
-            seen = d;
-            QVERIFY(waitActive(d));
-            QCOMPARE(d->objectName(), QString("frmContact"));
-            QVERIFY(d->isWindow());
-            QVERIFY(d->isModal());
-            QVERIFY(!qobject_cast<QMdiSubWindow*>(d->parentWidget()));
-            QCOMPARE(d->geometry(), QRect(184, 250, 297, 249));
-            QCOMPARE(d->minimumSize(), d->maximumSize());
-            const Qt::WindowFlags flags = d->windowFlags();
-            QVERIFY(flags & Qt::WindowCloseButtonHint);
-            QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-            QCOMPARE(d->Label19->text(), QString("Nom"));
-            QCOMPARE(d->Label20->text(), QString("Description"));
-            QCOMPARE(d->OKButton->text(), QString("&OK"));
-            QCOMPARE(d->CancelButton->text(), QString("&Cancel"));
-            QCOMPARE(d->Label19->geometry(), twipsRect(240, 240, 375, 255));
-            QCOMPARE(d->txtContactName->geometry(), twipsRect(720, 240, 3495, 285));
-            QCOMPARE(d->Label20->geometry(), twipsRect(240, 720, 855, 255));
-            QCOMPARE(d->txtContactDescro->geometry(), twipsRect(240, 960, 3975, 1935));
-            QCOMPARE(d->OKButton->geometry(), twipsRect(480, 3120, 1215, 375));
-            QCOMPARE(d->CancelButton->geometry(), twipsRect(2760, 3120, 1215, 375));
-            QVERIFY(!d->OKButton->isDefault() && !d->OKButton->autoDefault());
-            QVERIFY(!d->CancelButton->isDefault() && !d->CancelButton->autoDefault());
-            QCOMPARE(d->txtContactDescro->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // What the dialog showed while it was open.
+        struct Seen {
+            QString objectName;
+            bool window = false;
+            bool modal = false;
+            bool inSubWindow = true;
+            QRect geometry;
+            QSize minimumSize;
+            QSize maximumSize;
+            Qt::WindowFlags flags;
+            QStringList texts;     // the two labels, then the two buttons
+            QList<QRect> places;   // the name's label and box, the description's, OK, Cancel
+            bool defaultButton = true;
+            Qt::ScrollBarPolicy descroBar = Qt::ScrollBarAsNeeded;
+            QString longName;
+            QStringList focusWalk;   // where the focus is, then after each Tab
+        } seen;
+        QPointer<frmContact> dialog;
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
+            dialog = d;
+            seen.objectName = d->objectName();
+            seen.window = d->isWindow();
+            seen.modal = d->isModal();
+            seen.inSubWindow = qobject_cast<QMdiSubWindow*>(d->parentWidget()) != nullptr;
+            seen.geometry = d->geometry();
+            seen.minimumSize = d->minimumSize();
+            seen.maximumSize = d->maximumSize();
+            seen.flags = d->windowFlags();
+            seen.texts = {d->Label19->text(), d->Label20->text(), d->OKButton->text(), d->CancelButton->text()};
+            for (QWidget* w : std::initializer_list<QWidget*>{d->Label19, d->txtContactName, d->Label20,
+                                                             d->txtContactDescro, d->OKButton, d->CancelButton})
+                seen.places << w->geometry();
+            seen.defaultButton = d->OKButton->isDefault() || d->OKButton->autoDefault() || d->CancelButton->isDefault()
+                              || d->CancelButton->autoDefault();
+            seen.descroBar = d->txtContactDescro->verticalScrollBarPolicy();
             // Neither box limits its length.
-            const QString longName(40000, u'n');
-            d->txtContactName->setText(longName);
-            QCOMPARE(d->txtContactName->text(), longName);
+            d->txtContactName->setText(QString(40000, u'n'));
+            seen.longName = d->txtContactName->text();
             d->txtContactName->clear();
 
-            // The name has the focus; Tab walks name, description, OK, Cancel.
-            QCOMPARE(QApplication::focusWidget(), d->txtContactName);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), d->txtContactDescro);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), d->OKButton);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), d->CancelButton);
+            const auto focus = [d] {
+                const QWidget* f = QApplication::focusWidget();
+                return f == d->txtContactName ? "name"
+                     : f == d->txtContactDescro ? "description"
+                     : f == d->OKButton ? "OK"
+                     : f == d->CancelButton ? "Cancel"
+                                            : "elsewhere";
+            };
+            seen.focusWalk << focus();
+            for (int i = 0; i < 3 && QApplication::focusWidget(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                seen.focusWalk << focus();
+            }
         });
         QVERIFY(run.opened);
+        QCOMPARE(run.fault, QString());
         QCOMPARE(run.caption, QString("Nouveau contact"));
         QCOMPARE(run.name, QString());
         QCOMPARE(run.descro, QString());
-        QVERIFY(!seen);   // destroyed once closed
+        QVERIFY(!dialog);   // destroyed once closed
+
+        QCOMPARE(seen.objectName, QString("frmContact"));
+        QVERIFY(seen.window);
+        QVERIFY(seen.modal);
+        QVERIFY(!seen.inSubWindow);
+        QCOMPARE(seen.geometry, QRect(184, 250, 297, 249));
+        QCOMPARE(seen.minimumSize, seen.maximumSize);
+        QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(seen.flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(seen.texts, (QStringList{"Nom", "Description", "&OK", "&Cancel"}));
+        QCOMPARE(seen.places, (QList<QRect>{twipsRect(240, 240, 375, 255), twipsRect(720, 240, 3495, 285),
+                                            twipsRect(240, 720, 855, 255), twipsRect(240, 960, 3975, 1935),
+                                            twipsRect(480, 3120, 1215, 375), twipsRect(2760, 3120, 1215, 375)}));
+        QVERIFY(!seen.defaultButton);
+        QCOMPARE(seen.descroBar, Qt::ScrollBarAlwaysOff);
+        QCOMPARE(seen.longName, QString(40000, u'n'));
+        // The name has the focus; Tab walks name, description, OK, Cancel.
+        QCOMPARE(seen.focusWalk, (QStringList{"name", "description", "OK", "Cancel"}));
     }
 
     // Enter starts a new line in the description and presses no button, in either box.
@@ -105,7 +123,6 @@ private slots:
         bool stillOpen = false;
         QString descro;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            QVERIFY(waitActive(d));
             typeText(d->txtContactName, "Zoé");
             QTest::keyClick(d->txtContactName, Qt::Key_Return);
             click(d->txtContactDescro);
@@ -115,11 +132,12 @@ private slots:
             descro = d->txtContactDescro->Text();
             click(d->OKButton);
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(stillOpen);
         QVERIFY(run.accepted);
         QCOMPARE(descro, QString("une\r\nautre\r\n"));
-        QCOMPARE(record("Zoé")->sDescro, QString("une\r\nautre\r\n"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(contactRecord(ed, "Zoé")->sDescro, QString("une\r\nautre\r\n"));
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void escapeAndCloseBoxCancel_data()
@@ -133,8 +151,8 @@ private slots:
         QFETCH(bool, escape);
         QVERIFY(addContact(ed, "Alice", "a"));
         bool cancelHadTheFocus = false;
+        bool closedByThem = false;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactChange); }, [&](frmContact* d) {
-            QVERIFY(waitActive(d));
             connect(d->CancelButton, &QPushButton::pressed, d,
                     [&cancelHadTheFocus, d] { cancelHadTheFocus = d->CancelButton->hasFocus(); });
             typeText(d->txtContactName, "Zoé");
@@ -143,16 +161,18 @@ private slots:
                 QTest::keyClick(d->txtContactDescro, Qt::Key_Escape);
             else
                 d->close();
-            QVERIFY(!d->isVisible());
+            closedByThem = !d->isVisible();
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(run.opened);
+        QVERIFY(closedByThem);
         // Esc presses "&Cancel", which takes the focus first as a click would.
         QCOMPARE(cancelHadTheFocus, escape);
         QVERIFY(!run.accepted);
         QCOMPARE(lines(), QStringList({"Alice"}));
-        QCOMPARE(record("Alice")->sDescro, QString("a"));
-        QCOMPARE(ed->lstContact->currentItem(), line("Alice"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(contactRecord(ed, "Alice")->sDescro, QString("a"));
+        QCOMPARE(ed->lstContact->currentItem(), contactLine(ed, "Alice"));
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // The access keys of "&OK" and "&Cancel", typed in either box.
@@ -172,7 +192,6 @@ private slots:
         QFETCH(bool, accepted);
         bool closedByTheKey = false;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            QVERIFY(waitActive(d));
             typeText(d->txtContactName, "Zoé");
             click(d->txtContactDescro);
             typeText(d->txtContactDescro, "indic");
@@ -184,11 +203,12 @@ private slots:
             QTest::keyClick(box, key, Qt::AltModifier);
             closedByTheKey = !d->isVisible();
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(run.opened);
         QVERIFY(closedByTheKey);
         QCOMPARE(run.accepted, accepted);
         QCOMPARE(lines(), accepted ? QStringList({"Zoé"}) : QStringList());
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // OK's checks, in order; after a refusal the dialog stays open with the box at fault
@@ -220,11 +240,10 @@ private slots:
         QFETCH(QString, focus);
         QVERIFY(addContact(ed, "Bob", "b"));
         QVERIFY(addContact(ed, "Alice", "a"));
-        msgs->clear();
+        fx.msgs->clear();
         QString focused;
         bool openAfterOk = false;
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
-            QVERIFY(waitActive(d));
             typeText(d->txtContactName, name);
             click(d->txtContactDescro);
             typeText(d->txtContactDescro, descro);
@@ -235,19 +254,20 @@ private slots:
             else if (QApplication::focusWidget() == d->txtContactDescro)
                 focused = "descro";
         });
+        QCOMPARE(run.fault, QString());
         if (message.isEmpty()) {
             QVERIFY(run.accepted);
-            QVERIFY(msgs->boxes.isEmpty());
+            QVERIFY(fx.msgs->boxes.isEmpty());
             QCOMPARE(ed->mcolContact.Count(), 3);
             QCOMPARE(ed->lstContact->currentItem()->text(), name);
             return;
         }
         QVERIFY(openAfterOk);
         QVERIFY(!run.accepted);
-        QCOMPARE(msgs->texts(), QStringList({message}));
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Information);
-        QCOMPARE(msgs->boxes[0].buttons, MsgButtons::OK);
-        QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
+        QCOMPARE(fx.msgs->texts(), QStringList({message}));
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(fx.msgs->boxes[0].buttons, MsgButtons::OK);
+        QCOMPARE(fx.msgs->boxes[0].title, QString("Morvane"));
         QCOMPARE(focused, focus);
         QCOMPARE(ed->mcolContact.Count(), 2);
         QCOMPARE(lines(), QStringList({"Alice", "Bob"}));
@@ -257,19 +277,23 @@ private slots:
     void correctAfterRefusal()
     {
         QVERIFY(addContact(ed, "Bob", "b"));
-        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) {
-            QVERIFY(waitActive(d));
+        bool nameFocused = false;
+        QString descroKept;
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [&](frmContact* d) {
             typeText(d->txtContactName, "Bob");
             typeText(d->txtContactDescro, "le frère");
             click(d->OKButton);
-            QCOMPARE(QApplication::focusWidget(), d->txtContactName);
-            QCOMPARE(d->txtContactDescro->Text(), QString("le frère"));
+            nameFocused = QApplication::focusWidget() == d->txtContactName;
+            descroKept = d->txtContactDescro->Text();
             typeText(d->txtContactName, "by");
             click(d->OKButton);
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(run.accepted);
-        QCOMPARE(msgs->texts(), QStringList({"Ce contact existe déjà."}));
-        QCOMPARE(record("Bobby")->sDescro, QString("le frère"));
+        QVERIFY(nameFocused);
+        QCOMPARE(descroKept, QString("le frère"));
+        QCOMPARE(fx.msgs->texts(), QStringList({"Ce contact existe déjà."}));
+        QCOMPARE(contactRecord(ed, "Bobby")->sDescro, QString("le frère"));
     }
 
     void newContactTakesItsPlace()
@@ -299,15 +323,15 @@ private slots:
         click(ed->cmdContactModif[1]);
         click(ed->cmdContactModif[1]);
         QVERIFY(addContact(ed, "Bob", "b"));
-        clickLine("Alice");
+        QVERIFY(clickContact(ed, "Alice"));
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactChange); }, [](frmContact* d) {
-            QVERIFY(waitActive(d));
             d->txtContactName->selectAll();
             typeText(d->txtContactName, "Zoé");
             d->txtContactDescro->selectAll();
             typeText(d->txtContactDescro, "nouvelle\ndescription");
             click(d->OKButton);
         });
+        QCOMPARE(run.fault, QString());
         QCOMPARE(run.caption, QString("modification de contact"));
         QCOMPARE(run.name, QString("Alice"));
         QCOMPARE(run.descro, QString("a"));
@@ -323,10 +347,10 @@ private slots:
         QCOMPARE(ed->txtContactRest->text(), QString("11"));
         QCOMPARE(ed->mcolContact.Count(), 2);
         QCOMPARE(ed->lstContact->count(), 2);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
 
-        clickLine("Bob");
-        clickLine("Zoé");
+        QVERIFY(clickContact(ed, "Bob"));
+        QVERIFY(clickContact(ed, "Zoé"));
         QCOMPARE(ed->txtContactDescro->Text(), QString("nouvelle\r\ndescription"));
         QCOMPARE(ed->txtContact[0]->text(), QString("2"));
     }
@@ -339,9 +363,10 @@ private slots:
             typeText(d->txtContactDescro, " et b");
             click(d->OKButton);
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(run.accepted);
-        QCOMPARE(record("Alice")->sDescro, QString("a et b"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(contactRecord(ed, "Alice")->sDescro, QString("a et b"));
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void changeToAnotherContactsName()
@@ -353,11 +378,12 @@ private slots:
             typeText(d->txtContactName, "Alice");
             click(d->OKButton);
         });
+        QCOMPARE(run.fault, QString());
         QVERIFY(!run.accepted);
-        QCOMPARE(msgs->texts(), QStringList({"Ce contact existe déjà."}));
+        QCOMPARE(fx.msgs->texts(), QStringList({"Ce contact existe déjà."}));
         QCOMPARE(lines(), QStringList({"Alice", "Bob"}));
         QCOMPARE(ed->lstContact->currentItem()->text(), QString("Bob"));
-        QCOMPARE(record("Bob")->sDescro, QString("b"));
+        QCOMPARE(contactRecord(ed, "Bob")->sDescro, QString("b"));
     }
 
     // The dialog writes into the editor that opened it, even when the current-editor

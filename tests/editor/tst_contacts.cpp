@@ -1,36 +1,24 @@
 // The contacts tab: the list, the values bought with contact points, their write-back when
 // the minus or plus button loses the focus, the delete and its refund.
-#include "BudgetFixture.h"
+#include "EditorFixture.h"
 
 #include <QListWidget>
 
-using namespace budget;
 
-class tst_Contacts : public ContactTest {
+class tst_Contacts : public QObject {
     Q_OBJECT
 
-    void clickTab(int tab)
+    EditorFixture fx;
+    QPointer<frmPersonnage> ed;
+
+    // "+", "-", "i" (option Information), "r" (option Réaction), all clicked with the mouse;
+    // false at a step it does not know.
+    [[nodiscard]] bool play(const QString& sequence)
     {
-        auto* strip = ed->SSTabPerso->findChild<QWidget*>("tabStrip");
-        QVERIFY(strip);
-        click(strip, ed->SSTabPerso->tabRect(tab).center());
-        QCOMPARE(ed->SSTabPerso->Tab(), tab);
-    }
-    // "+", "-", "i" (option Information), "r" (option Réaction), all clicked with the mouse.
-    void play(const QString& sequence)
-    {
-        for (const QString& step : sequence.split(u' ', Qt::SkipEmptyParts)) {
-            if (step == "+")
-                click(ed->cmdContactModif[1]);
-            else if (step == "-")
-                click(ed->cmdContactModif[0]);
-            else if (step == "i")
-                click(ed->optContact[0]);
-            else if (step == "r")
-                click(ed->optContact[1]);
-            else
-                QFAIL(qPrintable("unknown step " + step));
-        }
+        return playSteps(sequence, {{"+", clicking(ed->cmdContactModif[1])},
+                                    {"-", clicking(ed->cmdContactModif[0])},
+                                    {"i", clicking(ed->optContact[0])},
+                                    {"r", clicking(ed->optContact[1])}});
     }
     // Presses a button of the editor as `how` says: "click" with the mouse, or "alt+x" (its
     // access key, typed where the focus is). False when `how` cannot be played.
@@ -60,25 +48,16 @@ class tst_Contacts : public ContactTest {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(loadTables().isEmpty());
-    }
+    void initTestCase() { QCOMPARE(fx.load(Tables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
-        clickTab(2);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
+        QVERIFY(clickTab(ed->SSTabPerso, 2));
         QVERIFY(ed->optContact[0]->isChecked());
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void newEditorState()
     {
@@ -112,24 +91,24 @@ private slots:
         QFETCH(QString, boxes);
         QFETCH(QString, rest);
         QVERIFY(addContact(ed, "Alice", "Indicatrice"));
-        play(sequence);
+        QVERIFY(play(sequence));
         QCOMPARE(this->boxes(), boxes);
         QCOMPARE(this->rest(), rest);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // With 2 points left, a value of 2 cannot reach 3, which costs 3.
     void tooFewPointsForTheNextLevel()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ + + r + +");   // 6 + 3
+        QVERIFY(play("+ + + r + +"));   // 6 + 3
         QVERIFY(addContact(ed, "Bob", "b"));
-        play("i + +");         // 3
+        QVERIFY(play("i + +"));         // 3
         QCOMPARE(rest(), QString("2"));
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(boxes(), QString("2,0"));
         QCOMPARE(rest(), QString("2"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // The value reaches the record when the button loses the focus, before the click of the
@@ -138,28 +117,28 @@ private slots:
     {
         QVERIFY(addContact(ed, "Alice", "a"));
         QVERIFY(addContact(ed, "Bob", "b"));
-        clickLine("Alice");
-        play("+ +");
-        QCOMPARE(record("Alice")->iInfo, int16_t(0));   // not yet: the button still has the focus
-        clickLine("Bob");
-        QCOMPARE(record("Alice")->iInfo, int16_t(2));
-        QCOMPARE(record("Bob")->iInfo, int16_t(0));
+        QVERIFY(clickContact(ed, "Alice"));
+        QVERIFY(play("+ +"));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(0));   // not yet: the button still has the focus
+        QVERIFY(clickContact(ed, "Bob"));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(2));
+        QCOMPARE(contactRecord(ed, "Bob")->iInfo, int16_t(0));
         QCOMPARE(boxes(), QString("0,0"));
         QCOMPARE(rest(), QString("11"));
-        clickLine("Alice");
+        QVERIFY(clickContact(ed, "Alice"));
         QCOMPARE(boxes(), QString("2,0"));
     }
 
     void writeBackBeforeOptionClick()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ r +");
-        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        QVERIFY(play("+ r +"));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(1));
         QCOMPARE(ed->txtContact[1]->text(), QString("1"));
-        QCOMPARE(record("Alice")->iReact, int16_t(0));
+        QCOMPARE(contactRecord(ed, "Alice")->iReact, int16_t(0));
         click(ed->txtContactDescro);
-        QCOMPARE(record("Alice")->iReact, int16_t(1));
-        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        QCOMPARE(contactRecord(ed, "Alice")->iReact, int16_t(1));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(1));
     }
 
     // The delete refunds the values shown, whichever way "&Supprimer" is pressed.
@@ -173,7 +152,7 @@ private slots:
     {
         QFETCH(QString, press);
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ + + r + +");
+        QVERIFY(play("+ + + r + +"));
         QCOMPARE(rest(), QString("5"));
         QVERIFY(pressButton(ed->cmdContactDel, press));
         QCOMPARE(rest(), QString("14"));
@@ -184,20 +163,20 @@ private slots:
     void accessKeyDeleteRefundsTheRaise()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ +");
+        QVERIFY(play("+ +"));
         QCOMPARE(rest(), QString("11"));
         QVERIFY(pressButton(ed->cmdContactDel, "alt+s"));
         QCOMPARE(rest(), QString("14"));
         QCOMPARE(ed->lstContact->count(), 0);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void writeBackBeforeTabClick()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+");
-        clickTab(1);
-        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        QVERIFY(play("+"));
+        QVERIFY(clickTab(ed->SSTabPerso, 1));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(1));
     }
 
     // The record holds the value shown before the dialog opens, and keeps it after.
@@ -211,15 +190,16 @@ private slots:
     {
         QFETCH(QString, press);
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("r + +");
+        QVERIFY(play("r + +"));
         int16_t whileOpen = -1;
         bool pressed = false;
         const DialogRun run = runContactDialog([&] { pressed = pressButton(ed->cmdContactNew, press); },
-                                               [&](frmContact*) { whileOpen = record("Alice")->iReact; });
+                                               [&](frmContact*) { whileOpen = contactRecord(ed, "Alice")->iReact; });
         QVERIFY(pressed);
         QVERIFY(run.opened);
+        QCOMPARE(run.fault, QString());
         QCOMPARE(whileOpen, int16_t(2));
-        QCOMPARE(record("Alice")->iReact, int16_t(2));
+        QCOMPARE(contactRecord(ed, "Alice")->iReact, int16_t(2));
         QCOMPARE(rest(), QString("11"));
     }
 
@@ -228,12 +208,12 @@ private slots:
     void sharedAccessKeyPressesNeither()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+");
+        QVERIFY(play("+"));
         QVERIFY(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
         QWidget* first = QApplication::focusWidget();
         QVERIFY(first == ed->cmdClose || first == ed->cmdContactChange);
-        QCOMPARE(record("Alice")->iInfo, int16_t(1));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(1));
         const DialogRun run = runContactDialog(
             [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier); }, [](frmContact*) {});
         QVERIFY(!run.opened);
@@ -241,7 +221,7 @@ private slots:
         QVERIFY(second == ed->cmdClose || second == ed->cmdContactChange);
         QVERIFY(second != first);
         QVERIFY(ed && ed->isVisible());
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // Without a contact "&Changer" is disabled: Alt+C is the editor's "&Close" alone.
@@ -269,12 +249,12 @@ private slots:
         QFETCH(QString, how);
         QVERIFY(addContact(ed, "Alice", "a"));
         QVERIFY(addContact(ed, "Bob", "b"));
-        clickLine("Bob");
-        play("+ +");
-        QListWidgetItem* bob = line("Bob");
+        QVERIFY(clickContact(ed, "Bob"));
+        QVERIFY(play("+ +"));
+        QListWidgetItem* bob = contactLine(ed, "Bob");
         QWidget* area = ed->lstContact->viewport();
         if (how == "ctrl+space") {
-            clickLine("Bob");
+            QVERIFY(clickContact(ed, "Bob"));
             QTest::keyClick(ed->lstContact, Qt::Key_Space, Qt::ControlModifier);
         } else if (how == "ctrl+click") {
             QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, ed->lstContact->visualItemRect(bob).center());
@@ -284,48 +264,48 @@ private slots:
             QTest::mouseClick(area, Qt::LeftButton, {}, beside);
         }
         QVERIFY(ed->lstContact->selectedItems().isEmpty());
-        QCOMPARE(record("Bob")->iInfo, int16_t(2));   // leaving plus stored the value
+        QCOMPARE(contactRecord(ed, "Bob")->iInfo, int16_t(2));   // leaving plus stored the value
 
         for (QPushButton* b : {ed->cmdContactChange, ed->cmdContactModif[0], ed->cmdContactModif[1]}) {
-            msgs->clear();
+            fx.msgs->clear();
             const DialogRun none = runContactDialog([b] { click(b); }, [](frmContact*) {});
             QVERIFY(!none.opened);
-            QCOMPARE(msgs->texts(), QStringList({"Pas de contact à modifier."}));
+            QCOMPARE(fx.msgs->texts(), QStringList({"Pas de contact à modifier."}));
         }
-        msgs->clear();
+        fx.msgs->clear();
         click(ed->cmdContactDel);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
         QCOMPARE(ed->lstContact->count(), 2);
         QCOMPARE(boxes(), QString("2,0"));
         QCOMPARE(rest(), QString("11"));
 
-        clickLine("Bob");
+        QVERIFY(clickContact(ed, "Bob"));
         QVERIFY(bob->isSelected());
         click(ed->cmdContactModif[1]);
         QCOMPARE(boxes(), QString("3,0"));
         QCOMPARE(rest(), QString("8"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void deleteGivesBackTheRecordsValues()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ + + r + +");
-        clickLine("Alice");   // the write-back
+        QVERIFY(play("+ + + r + +"));
+        QVERIFY(clickContact(ed, "Alice"));   // the write-back
         QCOMPARE(rest(), QString("5"));
         click(ed->cmdContactDel);
         QCOMPARE(rest(), QString("14"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void deleteSelectsFirstLine()
     {
         QVERIFY(addContact(ed, "Charlie", "c"));
-        play("+");
+        QVERIFY(play("+"));
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("r + +");
+        QVERIFY(play("r + +"));
         QVERIFY(addContact(ed, "Bob", "b"));
-        play("i + + +");
+        QVERIFY(play("i + + +"));
         QCOMPARE(rest(), QString("4"));
         click(ed->cmdContactDel);
         QCOMPARE(rest(), QString("10"));
@@ -347,7 +327,7 @@ private slots:
     void deleteTheOnlyContact()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+ + r +");
+        QVERIFY(play("+ + r +"));
         click(ed->cmdContactDel);
         QCOMPARE(ed->lstContact->count(), 0);
         QCOMPARE(ed->txtContactDescro->Text(), QString());
@@ -360,38 +340,41 @@ private slots:
         click(ed->optContact[1]);
         QCOMPARE(ed->mcolContact.Count(), 0);
         QCOMPARE(rest(), QString("14"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void deleteWithEmptyList()
     {
         ed->cmdContactDel_Click();
-        QCOMPARE(msgs->texts(), QStringList({"Pas de contact à effacer."}));
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
+        QCOMPARE(fx.msgs->texts(), QStringList({"Pas de contact à effacer."}));
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->boxes[0].title, QString("Morvane"));
         QCOMPARE(rest(), QString("14"));
     }
 
     void deleteWithoutSelectionIsSilent()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) { click(d->CancelButton); });
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); },
+                                               [](frmContact* d) { click(d->CancelButton); });
+        QVERIFY(run.opened);
+        QCOMPARE(run.fault, QString());
         click(ed->cmdContactDel);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
         QCOMPARE(ed->lstContact->count(), 1);
     }
 
     void deleteOutOfStepReportsAndGoesOn()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+");
+        QVERIFY(play("+"));
         auto stray = std::make_shared<clsContact>();
         stray->sName = "Sans ligne";
         ed->mcolContact.Add(stray);
-        clickLine("Alice");
+        QVERIFY(clickContact(ed, "Alice"));
         click(ed->cmdContactDel);
-        QCOMPARE(msgs->texts(), QStringList({"Problème de synchronisation entre la liste et la collection."}));
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->texts(), QStringList({"Problème de synchronisation entre la liste et la collection."}));
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(ed->lstContact->count(), 0);
         QCOMPARE(ed->mcolContact.Count(), 1);
         QCOMPARE(ed->mcolContact.Item(1)->sName, QString("Sans ligne"));
@@ -401,12 +384,12 @@ private slots:
     void lineWithoutRecord()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("+");
+        QVERIFY(play("+"));
         ed->lstContact->addItem("Fantôme");
-        clickLine("Fantôme");
-        QCOMPARE(msgs->texts(),
+        QVERIFY(clickContact(ed, "Fantôme"));
+        QCOMPARE(fx.msgs->texts(),
                  QStringList({"Problème de synchronisation entre la collection et la liste des contacts."}));
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(ed->miCurrContact, int16_t(0));
         QCOMPARE(ed->txtContactDescro->Text(), QString("a"));
         QCOMPARE(boxes(), QString("1,0"));
@@ -418,7 +401,7 @@ private slots:
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
         QVERIFY(!run.opened);
         QCOMPARE(ed->txtAllDescro->Text(), QString("!!! Plus de points de contact disponible !!!"));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void newContactWithOnePoint()
@@ -439,12 +422,13 @@ private slots:
     void cancelledNewContact()
     {
         QVERIFY(addContact(ed, "Alice", "Indicatrice"));
-        play("+");
+        QVERIFY(play("+"));
         const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact* d) {
             typeText(d->txtContactName, "Zoé");
             click(d->CancelButton);
         });
         QVERIFY(run.opened);
+        QCOMPARE(run.fault, QString());
         QVERIFY(!run.accepted);
         QCOMPARE(ed->lstContact->currentItem(), nullptr);
         QVERIFY(ed->lstContact->selectedItems().isEmpty());
@@ -453,15 +437,15 @@ private slots:
         QCOMPARE(boxes(), QString("1,0"));
 
         for (QPushButton* b : {ed->cmdContactChange, ed->cmdContactModif[0], ed->cmdContactModif[1]}) {
-            msgs->clear();
+            fx.msgs->clear();
             const DialogRun none = runContactDialog([b] { click(b); }, [](frmContact*) {});
             QVERIFY(!none.opened);
-            QCOMPARE(msgs->texts(), QStringList({"Pas de contact à modifier."}));
-            QCOMPARE(msgs->boxes[0].icon, MsgIcon::Exclamation);
+            QCOMPARE(fx.msgs->texts(), QStringList({"Pas de contact à modifier."}));
+            QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Exclamation);
         }
-        msgs->clear();
+        fx.msgs->clear();
         click(ed->cmdContactDel);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
         QCOMPARE(boxes(), QString("1,0"));
         QCOMPARE(rest(), QString("13"));
         QCOMPARE(ed->lstContact->count(), 1);
@@ -471,14 +455,14 @@ private slots:
     void namesMatchExactly()
     {
         QVERIFY(addContact(ed, "Bob", "grand"));
-        play("+");
+        QVERIFY(play("+"));
         QVERIFY(addContact(ed, "bob", "petit"));
-        play("r + +");
-        clickLine("Bob");
+        QVERIFY(play("r + +"));
+        QVERIFY(clickContact(ed, "Bob"));
         QCOMPARE(ed->txtContactDescro->Text(), QString("grand"));
         QCOMPARE(boxes(), QString("1,0"));
         QCOMPARE(ed->mcolContact.Item(ed->miCurrContact)->sName, QString("Bob"));
-        clickLine("bob");
+        QVERIFY(clickContact(ed, "bob"));
         QCOMPARE(ed->txtContactDescro->Text(), QString("petit"));
         QCOMPARE(boxes(), QString("0,2"));
     }
@@ -492,7 +476,7 @@ private slots:
         twin->sName = "Alice";
         twin->sDescro = "seconde";
         ed->mcolContact.Add(twin);
-        clickLine("Alice");
+        QVERIFY(clickContact(ed, "Alice"));
         QCOMPARE(ed->miCurrContact, int16_t(3));
         QCOMPARE(ed->txtContactDescro->Text(), QString("seconde"));
     }
@@ -530,21 +514,21 @@ private slots:
         QFETCH(int, stored);
         QVERIFY(addContact(ed, "Alice", "a"));
         QVERIFY(addContact(ed, "Bob", "b"));
-        clickLine("Alice");
+        QVERIFY(clickContact(ed, "Alice"));
         ed->txtContact[0]->setText(typed);
-        play(step);
+        QVERIFY(play(step));
         QCOMPARE(ed->txtContact[0]->text(), box);
         QCOMPARE(this->rest(), rest);
-        clickLine("Bob");
-        QCOMPARE(record("Alice")->iInfo, int16_t(stored));
+        QVERIFY(clickContact(ed, "Bob"));
+        QCOMPARE(contactRecord(ed, "Alice")->iInfo, int16_t(stored));
     }
 
     // A record holding a value outside the cost table gives back at most a value of 3.
     void refundOfRecordOutsideTheTable()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        record("Alice")->iInfo = 9;
-        record("Alice")->iReact = -5;
+        contactRecord(ed, "Alice")->iInfo = 9;
+        contactRecord(ed, "Alice")->iReact = -5;
         ed->cmdContactDel_Click();
         QCOMPARE(rest(), QString("20"));
     }
@@ -553,22 +537,22 @@ private slots:
     void descriptionWriteBack()
     {
         QVERIFY(addContact(ed, "Alice", "montrée"));
-        record("Alice")->sDescro = "autre";
+        contactRecord(ed, "Alice")->sDescro = "autre";
         click(ed->txtContactDescro);
         click(ed->optContact[1]);
-        QCOMPARE(record("Alice")->sDescro, QString("montrée"));
+        QCOMPARE(contactRecord(ed, "Alice")->sDescro, QString("montrée"));
     }
 
     // The tab handler makes Information the value the buttons change.
     void tabSelectsInformation()
     {
         QVERIFY(addContact(ed, "Alice", "a"));
-        play("r");
-        clickTab(1);
-        clickTab(2);
+        QVERIFY(play("r"));
+        QVERIFY(clickTab(ed->SSTabPerso, 1));
+        QVERIFY(clickTab(ed->SSTabPerso, 2));
         QVERIFY(ed->optContact[0]->isChecked());
         QCOMPARE(ed->miCurrContactValue, int16_t(0));
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(boxes(), QString("1,0"));
         QCOMPARE(ed->txtAllDescro->Text(), QString());
     }

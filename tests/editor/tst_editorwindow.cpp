@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
 #include "common/TextContrast.h"
 #include "editor/frmPersonnage.h"
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmPersonnage> openEditor()
-{
-    auto editor = std::make_unique<frmPersonnage>();
-    gfrmPerso = editor.get();
-    editor->Form_Load();
-    return editor;
-}
-
 QList<int> itemData(const QComboBox* combo)
 {
     QList<int> data;
@@ -37,28 +30,21 @@ QList<int> itemData(const QComboBox* combo)
 class tst_EditorWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<EditorFixture> fx;
-    std::unique_ptr<MsgRecorder> boxes;
+    EditorFixture fx;
+    MainWindowScene scene;   // for the tests of "New PJ" inside the main window
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void init()
-    {
-        fx = std::make_unique<EditorFixture>();
-        boxes = std::make_unique<MsgRecorder>();
-    }
+    void init() { fx.init(); }
     void cleanup()
     {
-        boxes.reset();
-        fx.reset();
-        prcClearReferenceData();
+        fx.cleanup();
+        scene.tearDown();
     }
 
     void controlsStandAtTheirPlaces()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->objectName(), QString("frmPersonnage"));
         QCOMPARE(w->size(), QSize(682, 424));
         QCOMPARE(w->SSTabPerso->geometry(), QRect(24, 48, 633, 249));
@@ -102,8 +88,8 @@ private slots:
 
     void newEditorState()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->SSTabPerso->Tab(), 0);
         QVERIFY(!w->SSTabPerso->TabVisible(6));
         QVERIFY(!w->SSTabPerso->TabVisible(7));
@@ -155,9 +141,10 @@ private slots:
 
     void firstProfileWithMartialArtsEnablesTab4()
     {
-        fx->profiles.move(3, 0);   // "Combattant" first
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.profiles.move(3, 0);   // "Combattant" first
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->cmbProfil->currentText(), QString("Combattant"));
         QVERIFY(w->SSTabPerso->TabEnabled(4));
         QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
@@ -165,9 +152,9 @@ private slots:
 
     void onlyTheFirstTwoGradesAreOffered()
     {
-        QVERIFY(fx->load());
+        QCOMPARE(fx.load(skillTables()), QStringList());
         QCOMPARE(gcolGrade.Count(), 5);
-        auto w = openEditor();
+        auto w = loadedEditor();
         QCOMPARE(w->cmbGrade->count(), 2);
         QCOMPARE(itemData(w->cmbGrade), (QList<int>{1, 2}));
         QCOMPARE(w->cmbGrade->itemText(1), QString("Brigadier"));
@@ -175,17 +162,17 @@ private slots:
 
     void theSwornProfileIsNeverOffered()
     {
-        QVERIFY(fx->load());
+        QCOMPARE(fx.load(skillTables()), QStringList());
         QCOMPARE(giProfilAsserm, int16_t(3));
-        auto w = openEditor();
+        auto w = loadedEditor();
         QCOMPARE(itemData(w->cmbProfil), (QList<int>{1, 2, 4, 5, 6}));
         QCOMPARE(w->cmbProfil->findText("Assermenté"), -1);
     }
 
     void martialArtRowsTwoPerArt()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->mcolMartialArt.Count(), 3);
         QVERIFY(w->mcolMartialArt.Item(1) != gcolMartialArt.Item(1));
         QCOMPARE(w->mcolMartialArt.Item(1)->colMartialTechnic()->Count(), 3);
@@ -209,8 +196,8 @@ private slots:
 
     void tabHandlerRefillsThePane()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         w->SSTabPerso->SetTab(2);
         QCOMPARE(w->txtAllDescro->Text(), QString());
         QVERIFY(w->optContact[0]->isChecked());
@@ -250,9 +237,10 @@ private slots:
 
     void tab3WithoutCurrentSkillKeepsThePane()
     {
-        fx->skills.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.skills.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->lvwSkillGen->Count(), 0);
         QVERIFY(!w->mitmCurrSkill);
         w->txtAllDescro->SetText("avant");
@@ -262,9 +250,10 @@ private slots:
 
     void tab4WithoutArtRowsKeepsThePane()
     {
-        fx->arts.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.arts.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         w->txtAllDescro->SetText("avant");
         w->SSTabPerso->SetTab(4);
         QCOMPARE(w->txtAllDescro->Text(), QString("avant"));
@@ -272,10 +261,11 @@ private slots:
 
     void emptyProfileAndEthnicTablesDoNotFail()
     {
-        fx->profiles = {"Assermenté;True;Description assermenté;6;"};
-        fx->ethnies.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        Tables t = skillTables();
+        t.profiles = {"Assermenté;True;Description assermenté;6;"};
+        t.ethnies.clear();
+        QCOMPARE(fx.load(t), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->cmbProfil->count(), 0);
         QCOMPARE(w->cmbEthnie->currentIndex(), -1);
         QCOMPARE(w->lvwSkillGen->Count(), 0);
@@ -286,17 +276,14 @@ private slots:
         QCOMPARE(w->txtSkillRest->text(), QString("80"));
         QCOMPARE(w->txtAllDescro->Text(), QString());
         QCOMPARE(w->txtLangRest->text(), QString("9"));
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void newPJOpensChildWindowsAndTracksTheActiveOne()
     {
-        QVERIFY(fx->load());
-        auto main = std::make_unique<frmMain>();
-        gfrmMain = main.get();
-        main->resize(900, 700);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        QVERIFY(scene.setUp(QSize(900, 700)));
+        QPointer<frmMain> main = scene.main;
 
         QPointer<frmPersonnage> first = frmPersonnage::NewPJ();
         QVERIFY(first);
@@ -327,7 +314,7 @@ private slots:
         QVERIFY(gfrmPerso.isNull() || gfrmPerso.data() == second.data());
 
         main->close();
-        main.reset();
+        delete main.data();
         QVERIFY(second.isNull() || !second->isVisible());
     }
 
@@ -335,8 +322,8 @@ private slots:
     // it stays readable on the pane's grey: at least 3:1, lighter than its enabled text.
     void greyedPaneStaysReadable()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(skillTables()), QStringList());
+        auto w = loadedEditor();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->SSTabPerso->SetTab(5);
@@ -362,14 +349,15 @@ private slots:
 
     void newPJWithTwoVehicleCodesIsNotOpened()
     {
-        fx->profiles.move(5, 0);   // "Double" first
-        QVERIFY(fx->load());
-        auto main = std::make_unique<frmMain>();
-        gfrmMain = main.get();
+        Tables t = skillTables();
+        t.profiles.move(5, 0);   // "Double" first
+        QCOMPARE(fx.load(t), QStringList());
+        QVERIFY(scene.setUp());
+        frmMain* main = scene.main;
         frmPersonnage* editor = frmPersonnage::NewPJ();
         QVERIFY(!editor);
-        QCOMPARE(boxes->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
-        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
+        QCOMPARE(fx.msgs->boxes.first().icon, MsgIcon::Critical);
         QTRY_COMPARE(main->mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(gfrmPerso.isNull());
     }

@@ -2,6 +2,7 @@
 // a button pressed by its access key, Space or Enter, and Esc on a window's cancel button,
 // always after the control that had the focus has handled its focus loss.
 #include "EditorFixture.h"
+#include "common/MainWindowScene.h"
 
 #include "editor/frmPersonnage.h"
 #include "services/FrmReadMe.h"
@@ -26,13 +27,6 @@
 namespace {
 
 const QString kName = QStringLiteral("Jade Morel");
-
-// Types a text into a box the player clicked first.
-void typeInto(QLineEdit* box, const QString& text)
-{
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClicks(box, text);
-}
 
 // Sends a key to the control that has the focus; false when nothing has it.
 bool key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -59,55 +53,33 @@ class tst_Keyboard : public QObject {
     Q_OBJECT
 
     EditorFixture fx;
-    QTemporaryDir cwd;
-    QString previousCwd;
-    std::unique_ptr<frmMain> main;
+    MainWindowScene scene;
     QPointer<frmPersonnage> ed;
     // Every message box: its text and the editor's caption when it came up.
     QList<std::pair<QString, QString>> boxes;
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(fx.load());
-        gaiContactCost = {1, 2, 3};
-        // The sheet is saved under ./Perso of the current folder.
-        QVERIFY(cwd.isValid());
-        previousCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(cwd.path()));
-        // The main window keeps its placement in a store of this test's own.
-        setSettingsFile(cwd.filePath("settings.ini"));
-    }
-    void cleanupTestCase()
-    {
-        setSettingsFile(QString());
-        QDir::setCurrent(previousCwd);
-        prcClearReferenceData();
-    }
+    void initTestCase() { QCOMPARE(fx.load(skillTables()), QStringList()); }
     void init()
     {
+        fx.init();
+        // The sheet is saved under ./Perso of the scene's current folder.
+        QVERIFY(scene.setUp(QSize(1000, 760)));
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
+        QVERIFY(QTest::qWaitForWindowExposed(ed));
         boxes.clear();
         setMsgBoxHandler([this](const QString& text, MsgIcon, MsgButtons, const QString&) {
             boxes.append({text, ed ? ed->windowTitle() : QString()});
             return MsgAnswer::OK;
         });
-        main = std::make_unique<frmMain>();
-        gfrmMain = main.get();
-        main->resize(1000, 760);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
-        ed = frmPersonnage::NewPJ();
-        QVERIFY(ed);
-        QVERIFY(QTest::qWaitForWindowExposed(ed));
-        QVERIFY(boxes.isEmpty());
     }
     void cleanup()
     {
-        main->close();
-        main.reset();
-        setMsgBoxHandler({});
+        if (scene.main)
+            scene.main->close();   // as the player leaves: the placement goes into the scene's own store
+        fx.cleanup();
+        scene.tearDown();
     }
 
     // The name typed, then a button pressed from the keyboard: the name box's focus loss
@@ -125,7 +97,7 @@ private slots:
     {
         QFETCH(QString, press);
         QFETCH(bool, sheet);
-        typeInto(ed->txtPerso, kName);
+        clickAndType(ed->txtPerso, kName);
         QCOMPARE(ed->windowTitle(), QString());
         if (press == "alt+i") {
             QVERIFY(key(Qt::Key_I, Qt::AltModifier));
@@ -152,11 +124,11 @@ private slots:
     // sheet closes the editor of that name.
     void savedSheetClosesTheEditor()
     {
-        typeInto(ed->txtPerso, kName);
+        clickAndType(ed->txtPerso, kName);
         QVERIFY(key(Qt::Key_I, Qt::AltModifier));
         QPointer<frmFeuille> sheet = gfrmFeuille.data();
         QVERIFY(sheet);
-        QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), sheet.data());
+        QCOMPARE(scene.main->mdiArea()->activeSubWindow()->widget(), sheet.data());
         QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
         boxes.clear();
         QVERIFY(key(Qt::Key_S, Qt::AltModifier));

@@ -1,10 +1,9 @@
 // The languages frame: degrees 0..5 bought from 9 points, the current language, the third
 // language's name box and the degree texts.
-#include "BudgetFixture.h"
+#include "EditorFixture.h"
 
 #include <QComboBox>
 
-using namespace budget;
 
 namespace {
 const QStringList kHeadings = {"Langue Degré 0 ", "Langue Degré 1 ", "Langue Degré 2 ",
@@ -30,56 +29,38 @@ QString degreeText(int d)
 class tst_Languages : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
 
     QString degrees() const
     {
         return ed->txtLang[0]->text() + "," + ed->txtLang[1]->text() + "," + ed->txtLang[2]->text();
     }
     // "+", "-", "o0".."o2" (option buttons), "name" (a click into the third language's name box),
-    // "tab1", "tab0" (the player's choice of a tab).
-    void play(const QString& sequence)
+    // "tab1", "tab0" (the player's choice of a tab); false at a step it does not know or a tab
+    // that does not come up.
+    [[nodiscard]] bool play(const QString& sequence)
     {
-        for (const QString& step : sequence.split(u' ', Qt::SkipEmptyParts)) {
-            if (step == "+")
-                click(ed->cmdLangModif[1]);
-            else if (step == "-")
-                click(ed->cmdLangModif[0]);
-            else if (step.startsWith(u'o'))
-                click(ed->optLang[step.mid(1).toInt()]);
-            else if (step == "name")
-                click(ed->txtOtherLang);
-            else if (step.startsWith("tab")) {
-                const int tab = step.mid(3).toInt();
-                auto* strip = ed->SSTabPerso->findChild<QWidget*>("tabStrip");
-                QVERIFY(strip);
-                click(strip, ed->SSTabPerso->tabRect(tab).center());
-                QCOMPARE(ed->SSTabPerso->Tab(), tab);
-            } else
-                QFAIL(qPrintable("unknown step " + step));
-        }
+        QHash<QString, std::function<bool()>> steps = {{"+", clicking(ed->cmdLangModif[1])},
+                                                       {"-", clicking(ed->cmdLangModif[0])},
+                                                       {"name", clicking(ed->txtOtherLang)}};
+        for (int i = 0; i < 3; ++i)
+            steps.insert(QStringLiteral("o%1").arg(i), clicking(ed->optLang[i]));
+        for (int tab = 0; tab < 6; ++tab)
+            steps.insert(QStringLiteral("tab%1").arg(tab), [this, tab] { return clickTab(ed->SSTabPerso, tab); });
+        return playSteps(sequence, steps);
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(loadTables().isEmpty());
-    }
+    void initTestCase() { QCOMPARE(fx.load(Tables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
         QCOMPARE(ed->SSTabPerso->Tab(), 0);
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void newEditorState()
     {
@@ -116,17 +97,17 @@ private slots:
         QFETCH(QString, degrees);
         QFETCH(QString, rest);
         QFETCH(int, paneDegree);
-        play(sequence);
+        QVERIFY(play(sequence));
         QCOMPARE(this->degrees(), degrees);
         QCOMPARE(ed->txtLangRest->text(), rest);
         QCOMPARE(ed->txtAllDescro->Text(), degreeText(paneDegree));
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     // Back on tab 0, the English option is selected again and the pane shows the profile.
     void tabZeroSelectsEnglish()
     {
-        play("o1 tab2 tab0");
+        QVERIFY(play("o1 tab2 tab0"));
         QVERIFY(ed->optLang[0]->isChecked());
         QCOMPARE(ed->miCurrLang, int16_t(0));
         QVERIFY(ed->txtAllDescro->Text().startsWith(ed->cmbProfil->currentText() + "\r\n"));
@@ -135,12 +116,12 @@ private slots:
     // Entering the name box again while the third language is current changes nothing.
     void nameBoxAgain()
     {
-        play("name + o1");
+        QVERIFY(play("name + o1"));
         click(ed->txtOtherLang);
         QCOMPARE(ed->miCurrLang, int16_t(2));
         QCOMPARE(ed->txtAllDescro->Text(), degreeText(1));
         const QString pane = ed->txtAllDescro->Text();
-        play("+");   // the button takes the focus
+        QVERIFY(play("+"));   // the button takes the focus
         click(ed->txtOtherLang);
         QCOMPARE(ed->miCurrLang, int16_t(2));
         QCOMPARE(ed->txtAllDescro->Text(), degreeText(2));
@@ -189,7 +170,7 @@ private slots:
         QFETCH(int, paneDegree);
         ed->txtAllDescro->SetText("avant");
         ed->txtLang[0]->setText(typed);
-        play(step);
+        QVERIFY(play(step));
         QCOMPARE(ed->txtLang[0]->text(), after);
         QCOMPARE(ed->txtLangRest->text(), rest);
         QCOMPARE(ed->txtAllDescro->Text(), paneDegree < 0 ? QString("avant") : degreeText(paneDegree));
@@ -199,10 +180,10 @@ private slots:
     void typedRest()
     {
         ed->txtLangRest->setText("0.5");
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(degrees(), QString("1,0,0"));
         QCOMPARE(ed->txtLangRest->text(), QString("-0.5"));
-        play("+");
+        QVERIFY(play("+"));
         QCOMPARE(degrees(), QString("1,0,0"));
     }
 };

@@ -1,12 +1,11 @@
 // The martial-arts tab: the ratio of each art, the points per side, the technique slots and
 // the ticks, all kept in the editor's own copies of the arts.
-#include "RulesFixture.h"
+#include "EditorFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace rules;
 
 namespace {
 
@@ -16,7 +15,7 @@ const QString kFreeSlotFirst =
 
 Tables martialTables()
 {
-    Tables t;
+    Tables t = fighterTables();
     t.technics = {"Direct;o;1;Description direct", "Crochet;o;2;Description crochet",
                   "Parade;d;3;Description parade", "Balayage;O;4;Description balayage"};
     t.arts = {"Libre;0;0;Description libre;1;2;4;",      // rows 1-2: two offensive, none defensive
@@ -33,28 +32,22 @@ Tables martialTables()
 class tst_MartialArts : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
 
     ListItem* artRow(int position) const { return ed->lvwMartialArt->Item(position); }
     ListItem* technicRow(int position) const { return ed->lvwMartialTechnic->Item(position); }
     QString points(int position) const { return artRow(position)->SubItem(2); }
 
-    // The player clicks a row of a list view.
-    void clickRow(ListView* view, ListItem* row)
-    {
-        QVERIFY(row);
-        view->scrollToItem(row);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
-                          view->visualItemRect(row).center());
-    }
     void press(int index) { QTest::mouseClick(ed->cmdMartialArtModif[index], Qt::LeftButton); }
-    // The player toggles a technique's check box.
-    void toggle(int position, bool on)
+    // The player toggles a technique's check box; false when the list has no such row.
+    [[nodiscard]] bool toggle(int position, bool on)
     {
         ListItem* row = technicRow(position);
-        QVERIFY(row);
+        if (!row)
+            return false;
         row->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        return true;
     }
     QString tickMask() const
     {
@@ -74,25 +67,19 @@ class tst_MartialArts : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCOMPARE(load(martialTables()), QStringList());
+        QCOMPARE(fx.load(martialTables()), QStringList());
         QCOMPARE(gcolMartialArt.Count(), 6);
     }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
         QVERIFY(ed->SSTabPerso->TabEnabled(4));
         QCOMPARE(ed->txtMartialArtRest->text(), QString("10"));
         ed->SSTabPerso->SetTab(4);
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void ratioRule_data()
     {
@@ -122,8 +109,7 @@ private slots:
             const int row = step[0] == u'o' ? off : def;
             const bool plus = step[1] == u'+';
             const bool accepted = step.endsWith(u'A');
-            clickRow(ed->lvwMartialArt, artRow(row));
-            QCOMPARE(ed->lvwMartialArt->SelectedItem(), artRow(row));
+            QVERIFY2(clickRow(ed->lvwMartialArt, artRow(row)), qPrintable(step));
             const int before = points(row).toInt();
             const int restBefore = ed->txtMartialArtRest->text().toInt();
             ed->txtAllDescro->SetText("avant");
@@ -134,13 +120,13 @@ private slots:
             QCOMPARE(ed->txtAllDescro->Text(), accepted ? QString("avant") : kRestriction + descro);
         }
         QCOMPARE(points(off) + "/" + points(def), final);
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void silentRefusals()
     {
         // Minus at 0 points, plus with no point left: nothing changes, nothing is shown.
-        clickRow(ed->lvwMartialArt, artRow(1));
+        QVERIFY(clickRow(ed->lvwMartialArt, artRow(1)));
         ed->txtAllDescro->SetText("avant");
         press(0);
         QCOMPARE(points(1), QString("0"));
@@ -172,16 +158,16 @@ private slots:
         row->SetSubItem(1, "Neutre");
         int16_t delta = 1;
         QVERIFY(!Tools::fncCheckMartialArtRestriction(row, delta));
-        QCOMPARE(msgs->texts(), QStringList{"Error : type of Martial Art unknown."});
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
+        QCOMPARE(fx.msgs->texts(), QStringList{"Error : type of Martial Art unknown."});
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->boxes[0].title, QString("Morvane"));
 
-        msgs->clear();
+        fx.msgs->clear();
         row->SetSubItem(1, "Offensif");
         artRow(4)->SetSubItem(3, "9");
         QVERIFY(!Tools::fncCheckMartialArtRestriction(row, delta));
-        QCOMPARE(msgs->texts(), QStringList{"Error : Values for 2 Martial technic types not found."});
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.msgs->texts(), QStringList{"Error : Values for 2 Martial technic types not found."});
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(row, artRow(3));
         QCOMPARE(delta, int16_t(1));
     }
@@ -246,9 +232,9 @@ private slots:
             if (step == "+" || step == "-")
                 press(step == "+" ? 1 : 0);
             else if (step[0] == u'c')
-                clickRow(ed->lvwMartialArt, artRow(step.mid(1).toInt()));
+                QVERIFY2(clickRow(ed->lvwMartialArt, artRow(step.mid(1).toInt())), qPrintable(step));
             else
-                toggle(step.mid(1).toInt(), step[0] == u't');
+                QVERIFY2(toggle(step.mid(1).toInt(), step[0] == u't'), qPrintable(step));
         }
         QCOMPARE(ed->lvwMartialArt->SelectedItem()->SubItem(2), points);
         QCOMPARE(ed->txtMartialArtRest->text(), rest);
@@ -277,7 +263,7 @@ private slots:
         QFETCH(QString, how);
         ListView* list = ed->lvwMartialArt;
         QWidget* area = list->viewport();
-        clickRow(list, artRow(first));
+        QVERIFY(clickRow(list, artRow(first)));
         if (how == "drag") {
             QTest::mousePress(area, Qt::LeftButton, {}, list->visualItemRect(artRow(2)).center());
             QTest::mouseMove(area, list->visualItemRect(artRow(1)).center());
@@ -288,7 +274,7 @@ private slots:
         QCOMPARE(list->SelectedItem(), artRow(1));
         QCOMPARE(ed->lvwMartialTechnic->Count(), 2);
         press(1);
-        toggle(1, true);
+        QVERIFY(toggle(1, true));
         QCOMPARE(points(1), QString("1"));
         QCOMPARE(tickMask(), QString("10"));
         QCOMPARE(selectedMask(1), QString("100"));
@@ -347,9 +333,9 @@ private slots:
 
     void profileChangeResetsChoices()
     {
-        clickRow(ed->lvwMartialArt, artRow(1));
+        QVERIFY(clickRow(ed->lvwMartialArt, artRow(1)));
         press(1);
-        toggle(1, true);
+        QVERIFY(toggle(1, true));
         QCOMPARE(selectedMask(1), QString("100"));
         ed->cmbProfil->setCurrentIndex(1);   // no martial arts
         QCOMPARE(selectedMask(1), QString("000"));

@@ -1,6 +1,6 @@
 // The mutant power: taking and dropping it with its 20 points, the categories and the name
 // list, and the secret random draw with its refund of 5.
-#include "RulesFixture.h"
+#include "EditorFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace rules;
 
 namespace {
 
@@ -22,7 +21,7 @@ const QString kAfterDraw = QStringLiteral(" La mutation tirée sera tenue secrè
 
 Tables mutationTables()
 {
-    Tables t;
+    Tables t = fighterTables();
     t.mutations = {"Alpha;Plus;7;Force;Description force",         // 1
                    "Alpha;Moins;3;Faiblesse;Description faiblesse", // 2: other sign
                    "alpha;Plus;5;Minuscule;Description minuscule",  // 3: other case
@@ -52,8 +51,8 @@ double clockFor(int count, int entry)
 class tst_Mutation : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
 
     QStringList names(const frmPersonnage* e) const
     {
@@ -73,44 +72,42 @@ class tst_Mutation : public QObject {
     void clickDraw() { QTest::mouseClick(ed->cmdMutaRandomChoice, Qt::LeftButton); }
     void clickDrawOn(frmPersonnage* e) { e->cmdMutaRandomChoice_Click(); }
 
-    // The power in the state "chosen" with the category Alpha.
-    void verifyChosen(frmPersonnage* e)
+    // What keeps the power from the state "chosen" with the category Alpha; empty when it is in
+    // that state.
+    static QString notChosen(const frmPersonnage* e)
     {
-        QVERIFY(e->chkMuta->isChecked());
-        QVERIFY(e->chkMuta->isEnabled());
-        QVERIFY(e->cmdMutaRandomChoice->isEnabled());
-        QVERIFY(e->cmbMutaCateg->isEnabled());
-        QCOMPARE(e->cmbMutaCateg->currentText(), QString("Alpha"));
-        QVERIFY(!e->cmbMutaName->isHidden());
-        QVERIFY(e->cmbMutaName->isEnabled());
-        QCOMPARE(e->cmbMutaName->currentIndex(), 0);
-        QVERIFY(e->txtAllDescro->isEnabled());
+        const std::pair<bool, const char*> checks[] = {
+            {e->chkMuta->isChecked(), "the box is not ticked"},
+            {e->chkMuta->isEnabled(), "the box is disabled"},
+            {e->cmdMutaRandomChoice->isEnabled(), "the draw is disabled"},
+            {e->cmbMutaCateg->isEnabled(), "the categories are disabled"},
+            {e->cmbMutaCateg->currentText() == "Alpha", "the category is not Alpha"},
+            {!e->cmbMutaName->isHidden(), "the names are hidden"},
+            {e->cmbMutaName->isEnabled(), "the names are disabled"},
+            {e->cmbMutaName->currentIndex() == 0, "the first name is not selected"},
+            {e->txtAllDescro->isEnabled(), "the pane is greyed"},
+        };
+        QStringList faults;
+        for (const auto& [ok, fault] : checks)
+            if (!ok)
+                faults << QString::fromUtf8(fault);
+        return faults.join(", ");
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QCOMPARE(load(mutationTables()), QStringList());
-    }
+    void initTestCase() { QCOMPARE(fx.load(mutationTables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
         ed->SSTabPerso->SetTab(5);
     }
-    void cleanup()
-    {
-        Tools::setClockSource({});
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void newEditorHasAChosenPower()
     {
-        verifyChosen(ed);
+        QCOMPARE(notChosen(ed), QString());
         QCOMPARE(ed->txtSkillRest->text(), QString("70"));
         QCOMPARE(ed->lblCatDescro->text(), kAlphaText);
         QCOMPARE(names(ed), (QStringList{"  7 Force", " 42 Peau", "  9 Souffle"}));
@@ -172,9 +169,9 @@ private slots:
         clickBox();
         QVERIFY(!ed->chkMuta->isChecked());
         QCOMPARE(ed->txtSkillRest->text(), QString("90"));
-        QCOMPARE(msgs->texts(), QStringList{kGiven});
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Information);
-        QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
+        QCOMPARE(fx.msgs->texts(), QStringList{kGiven});
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(fx.msgs->boxes[0].title, QString("Morvane"));
         QVERIFY(!ed->cmdMutaRandomChoice->isEnabled());
         QCOMPARE(ed->cmbMutaCateg->currentIndex(), -1);
         QVERIFY(!ed->cmbMutaCateg->isEnabled());
@@ -191,13 +188,13 @@ private slots:
             QVERIFY(!ed->txtAllDescro->isEnabled());
         }
 
-        msgs->clear();
+        fx.msgs->clear();
         ed->SSTabPerso->SetTab(5);
         clickBox();
         QCOMPARE(ed->txtSkillRest->text(), QString("70"));
-        QCOMPARE(msgs->texts(), QStringList{kTaken});
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Information);
-        verifyChosen(ed);
+        QCOMPARE(fx.msgs->texts(), QStringList{kTaken});
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(notChosen(ed), QString());
         QCOMPARE(ed->lblCatDescro->text(), kAlphaText);
         QCOMPARE(ed->txtAllDescro->Text(), QString("Description force"));
         QVERIFY(!ed->mbSkipClick);
@@ -219,7 +216,7 @@ private slots:
         QFETCH(QString, after);
 
         clickBox();
-        msgs->clear();
+        fx.msgs->clear();
         ed->SSTabPerso->SetTab(5);
         ed->txtSkillRest->setText(points);
         clickBox();
@@ -227,10 +224,10 @@ private slots:
         QCOMPARE(ed->txtSkillRest->text(), after);
         QVERIFY(!ed->mbSkipClick);
         if (taken) {
-            QCOMPARE(msgs->texts(), QStringList{kTaken});
-            verifyChosen(ed);
+            QCOMPARE(fx.msgs->texts(), QStringList{kTaken});
+            QCOMPARE(notChosen(ed), QString());
         } else {
-            QVERIFY(msgs->boxes.isEmpty());
+            QVERIFY(fx.msgs->boxes.isEmpty());
             QCOMPARE(ed->txtAllDescro->Text(), QString("!!! Libérer d'abord 20 points de compétence !!!"));
             QVERIFY(!ed->cmdMutaRandomChoice->isEnabled());
             QCOMPARE(ed->cmbMutaCateg->currentIndex(), -1);
@@ -262,13 +259,13 @@ private slots:
 
     void drawCancelled()
     {
-        msgs->answers = {MsgAnswer::Cancel};
+        fx.msgs->answers = {MsgAnswer::Cancel};
         ed->cmbMutaName->setCurrentIndex(1);
         clickDraw();
-        QCOMPARE(msgs->boxes.size(), 1);
-        QCOMPARE(msgs->boxes[0].text, kQuestion + "Alpha");
-        QCOMPARE(msgs->boxes[0].icon, MsgIcon::Question);
-        QCOMPARE(msgs->boxes[0].buttons, MsgButtons::OKCancel);
+        QCOMPARE(fx.msgs->boxes.size(), 1);
+        QCOMPARE(fx.msgs->boxes[0].text, kQuestion + "Alpha");
+        QCOMPARE(fx.msgs->boxes[0].icon, MsgIcon::Question);
+        QCOMPARE(fx.msgs->boxes[0].buttons, MsgButtons::OKCancel);
         QVERIFY(ed->chkMuta->isEnabled());
         QVERIFY(ed->cmdMutaRandomChoice->isEnabled());
         QVERIFY(ed->cmbMutaCateg->isEnabled());
@@ -292,8 +289,8 @@ private slots:
         Tools::setClockSource([clock] { return clock; });
 
         clickDraw();
-        QCOMPARE(msgs->texts(), (QStringList{kQuestion + "Alpha", kAfterDraw}));
-        QCOMPARE(msgs->boxes[1].icon, MsgIcon::Information);
+        QCOMPARE(fx.msgs->texts(), (QStringList{kQuestion + "Alpha", kAfterDraw}));
+        QCOMPARE(fx.msgs->boxes[1].icon, MsgIcon::Information);
         QCOMPARE(ed->cmbMutaName->currentIndex(), entry);
         QCOMPARE(ed->cmbMutaName->currentData().toInt(), QList<int>({1, 4, 8})[entry]);
         QVERIFY(ed->chkMuta->isChecked());
@@ -351,7 +348,7 @@ private slots:
         ed->cmbMutaCateg->setCurrentIndex(1);
         Tools::setClockSource([] { return 50000.25; });
         clickDraw();
-        QCOMPARE(msgs->boxes[0].text, kQuestion + "Bêta");
+        QCOMPARE(fx.msgs->boxes[0].text, kQuestion + "Bêta");
         QCOMPARE(ed->cmbMutaName->currentIndex(), 0);
         QCOMPARE(ed->cmbMutaName->currentData().toInt(), 5);
         // Tab 3 is shown with its skill's description, never the power's.
@@ -363,7 +360,7 @@ private slots:
     {
         ed->cmbMutaCateg->setCurrentIndex(2);
         clickDraw();
-        QVERIFY(msgs->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
         QCOMPARE(ed->txtAllDescro->Text(), QString("!!! Aucun pouvoir mutant à tirer dans cette catégorie !!!"));
         QVERIFY(ed->chkMuta->isEnabled());
         QVERIFY(ed->cmdMutaRandomChoice->isEnabled());

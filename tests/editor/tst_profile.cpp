@@ -10,27 +10,14 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmPersonnage> openEditor()
-{
-    auto editor = std::make_unique<frmPersonnage>();
-    gfrmPerso = editor.get();
-    editor->Form_Load();
-    return editor;
-}
-
-void choose(QComboBox* combo, const QString& text)
+// Makes `text` the combo's current entry; false when it holds no such entry.
+[[nodiscard]] bool choose(QComboBox* combo, const QString& text)
 {
     const int i = combo->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
+    if (i < 0)
+        return false;
     combo->setCurrentIndex(i);
-}
-
-ListItem* rowOfKey(frmPersonnage* w, int key)
-{
-    for (ListItem* row : w->lvwSkillGen->Items())
-        if (row->SubItem(2) == QString::number(key))
-            return row;
-    return nullptr;
+    return true;
 }
 
 const QString kTooFew = "Pas assez de points de compétences pour toutes les compétences du profil!";
@@ -39,22 +26,24 @@ const QString kTooFew = "Pas assez de points de compétences pour toutes les com
 class tst_Profile : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<EditorFixture> fx;
-    std::unique_ptr<MsgRecorder> boxes;
+    EditorFixture fx;
+    Tables tables;   // loaded by each test, changed first by some
+
+    QString skillName(int key) const
+    {
+        for (const SkillLine& s : tables.skills)
+            if (s.key == key)
+                return s.name;
+        return QString();
+    }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
-        fx = std::make_unique<EditorFixture>();
-        boxes = std::make_unique<MsgRecorder>();
+        fx.init();
+        tables = skillTables();
     }
-    void cleanup()
-    {
-        boxes.reset();
-        fx.reset();
-        prcClearReferenceData();
-    }
+    void cleanup() { fx.cleanup(); }
 
     void budgetFollowsTheMutantPower_data()
     {
@@ -71,8 +60,8 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(bool, enabled);
         QFETCH(QString, rest);
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
         {
             const QSignalBlocker block(w->chkMuta);
             w->chkMuta->setChecked(ticked);
@@ -84,9 +73,9 @@ private slots:
 
     void rowsOfAProfile()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        QCOMPARE(w->lvwSkillGen->Count(), fx->skills.size() - 1);   // no row for 101
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QCOMPARE(w->lvwSkillGen->Count(), tables.skills.size() - 1);   // no row for 101
         QVERIFY(!rowOfKey(w.get(), 101));
 
         struct Expect {
@@ -107,7 +96,7 @@ private slots:
             QCOMPARE(row->SubItem(1), e.level);
             QCOMPARE(row->SubItem(3), e.level);
             QCOMPARE(row->Bold(), e.bold);
-            QCOMPARE(row->Text(), fx->skills[EditorFixture::position(e.key) - 1].name);
+            QCOMPARE(row->Text(), skillName(e.key));
         }
         for (ListItem* row : w->lvwSkillGen->Items()) {
             QCOMPARE(row->SubItemForeColor(1), QColor("#FF0000"));
@@ -125,14 +114,14 @@ private slots:
         QCOMPARE(w->lvwSkillGen->SelectedItem(), rows.first());
         QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
         QCOMPARE(w->txtAllDescro->Text(), QString("Enquêteur\r\nDescription enquêteur\r\nDeuxième ligne"));
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void martialArtsCostTenPoints()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Combattant");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Combattant"));
         ListItem* arts = rowOfKey(w.get(), 58);
         QVERIFY(arts);
         QCOMPARE(arts->SubItem(1), QString("10"));
@@ -142,7 +131,7 @@ private slots:
         QCOMPARE(w->txtMartialArtRest->text(), QString("10"));
         QVERIFY(w->SSTabPerso->TabEnabled(4));
 
-        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(choose(w->cmbProfil, "Enquêteur"));
         QVERIFY(!w->SSTabPerso->TabEnabled(4));
         QCOMPARE(w->txtMartialArtRest->text(), QString("0"));
         QCOMPARE(rowOfKey(w.get(), 58)->SubItem(1), QString("0"));
@@ -150,9 +139,9 @@ private slots:
 
     void swornProfileHasAGradeAndTheSwornSkills()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Patrouilleur");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Patrouilleur"));
         QVERIFY(w->cmbGrade->isEnabled());
         QVERIFY(w->lblGrade->isEnabled());
         QCOMPARE(w->cmbGrade->currentIndex(), 0);
@@ -163,13 +152,13 @@ private slots:
         for (ListItem* row : w->lvwSkillGen->Items())
             sixes += row->SubItem(2) == "6";
         QCOMPARE(sixes, 1);
-        QCOMPARE(boxes->texts(), QStringList{"Compétence Compétence 06 redondante."});
-        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.msgs->texts(), QStringList{"Compétence Compétence 06 redondante."});
+        QCOMPARE(fx.msgs->boxes.first().icon, MsgIcon::Exclamation);
         QCOMPARE(w->txtSkillRest->text(), QString("77"));
         // The grade's description is replaced by the profile's.
         QCOMPARE(w->txtAllDescro->Text(), QString("Patrouilleur\r\nDescription patrouilleur"));
 
-        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(choose(w->cmbProfil, "Enquêteur"));
         QVERIFY(!w->cmbGrade->isEnabled());
         QVERIFY(!w->lblGrade->isEnabled());
         QCOMPARE(w->cmbGrade->currentIndex(), -1);
@@ -177,25 +166,25 @@ private slots:
 
     void swornProfileWithoutGrades()
     {
-        fx->grades.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Patrouilleur");
+        tables.grades.clear();
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Patrouilleur"));
         QVERIFY(w->cmbGrade->isEnabled());
         QCOMPARE(w->cmbGrade->currentIndex(), -1);
     }
 
     void favouriteVehicle()
     {
-        fx->profiles[4] = "Pilote;False;Description pilote;101;9;9;";
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        tables.profiles[4] = "Pilote;False;Description pilote;101;9;9;";
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
         QVERIFY(!w->cmbVehicle->isEnabled());
         QCOMPARE(w->cmbVehicle->currentIndex(), -1);
 
-        choose(w->cmbProfil, "Pilote");
+        QVERIFY(choose(w->cmbProfil, "Pilote"));
         // One rebuild only: the redundant skill is reported once.
-        QCOMPARE(boxes->boxes.size(), 1);
+        QCOMPARE(fx.msgs->boxes.size(), 1);
         QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
         QVERIFY(w->cmbVehicle->isEnabled());
         QVERIFY(w->lblVehicle->isEnabled());
@@ -209,18 +198,18 @@ private slots:
         w->cmdSkillGenModif_Click(1);
         QCOMPARE(rowOfKey(w.get(), 9)->SubItem(1), QString("2"));
 
-        choose(w->cmbVehicle, "Moto");
-        QCOMPARE(boxes->boxes.size(), 2);
+        QVERIFY(choose(w->cmbVehicle, "Moto"));
+        QCOMPARE(fx.msgs->boxes.size(), 2);
         QVERIFY(rowOfKey(w.get(), 16)->Bold());
         QVERIFY(!rowOfKey(w.get(), 18)->Bold());
         QCOMPARE(rowOfKey(w.get(), 9)->SubItem(1), QString("1"));
         QCOMPARE(w->txtSkillRest->text(), QString("78"));
 
-        choose(w->cmbVehicle, "Hélicoptère");
+        QVERIFY(choose(w->cmbVehicle, "Hélicoptère"));
         QVERIFY(rowOfKey(w.get(), 44)->Bold());
 
         // A profile without the code: no vehicle.
-        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(choose(w->cmbProfil, "Enquêteur"));
         QVERIFY(!w->cmbVehicle->isEnabled());
         QVERIFY(!w->lblVehicle->isEnabled());
         QCOMPARE(w->cmbVehicle->currentIndex(), -1);
@@ -240,17 +229,17 @@ private slots:
     {
         QFETCH(QString, chosen);
         QFETCH(QString, sworn);
-        fx->profiles = {"Enquêteur;False;Description enquêteur;1;", chosen, sworn};
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        tables.profiles = {"Enquêteur;False;Description enquêteur;1;", chosen, sworn};
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
         QVERIFY(!w->mbClosing);
         bool closed = false;
         w->installEventFilter(this);
         QObject rowScope; // ends the connection with this row, whose `closed` it writes
         connect(this, &tst_Profile::closeSeen, &rowScope, [&] { closed = true; });
-        choose(w->cmbProfil, "Double");
-        QCOMPARE(boxes->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
-        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        QVERIFY(choose(w->cmbProfil, "Double"));
+        QCOMPARE(fx.msgs->texts(), QStringList{"Code 101 plusieurs fois dans le profil !"});
+        QCOMPARE(fx.msgs->boxes.first().icon, MsgIcon::Critical);
         QVERIFY(closed);
         QVERIFY(w->mbClosing);
         // Nothing more of the rebuild ran.
@@ -260,14 +249,14 @@ private slots:
 
     void tooFewPointsStopsTheRebuild()
     {
-        fx->skills[11].start = -100;   // key 12 costs 101 points
-        fx->profiles.append("Cher;False;Description cher;2;12;30;");
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        tables.skills[11].start = -100;   // key 12 costs 101 points
+        tables.profiles.append("Cher;False;Description cher;2;12;30;");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
         w->txtAllDescro->SetText("avant");
-        choose(w->cmbProfil, "Cher");
-        QCOMPARE(boxes->texts(), QStringList{kTooFew});
-        QCOMPARE(boxes->boxes.first().icon, MsgIcon::Critical);
+        QVERIFY(choose(w->cmbProfil, "Cher"));
+        QCOMPARE(fx.msgs->texts(), QStringList{kTooFew});
+        QCOMPARE(fx.msgs->boxes.first().icon, MsgIcon::Critical);
         // The rows of the skills before the failing one, in table order.
         QCOMPARE(w->lvwSkillGen->Count(), 11);
         QVERIFY(rowOfKey(w.get(), 11));
@@ -281,12 +270,12 @@ private slots:
 
     void tooFewPointsForTheMartialArts()
     {
-        fx->skills[1].start = -71;   // key 2 costs 72 points, 8 are left for the martial arts
-        fx->profiles.append("Lutteur;False;Description lutteur;2;58;");
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Lutteur");
-        QCOMPARE(boxes->texts(), QStringList{kTooFew});
+        tables.skills[1].start = -71;   // key 2 costs 72 points, 8 are left for the martial arts
+        tables.profiles.append("Lutteur;False;Description lutteur;2;58;");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Lutteur"));
+        QCOMPARE(fx.msgs->texts(), QStringList{kTooFew});
         ListItem* arts = rowOfKey(w.get(), 58);
         QVERIFY(arts);
         QCOMPARE(arts->SubItem(1), QString("1"));
@@ -299,40 +288,40 @@ private slots:
 
     void vehicleBeyondTheSkillTable()
     {
-        fx->skills = fx->skills.mid(0, 20);   // positions 16 and 18 exist, 44 does not
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Pilote");
+        tables.skills = tables.skills.mid(0, 20);   // positions 16 and 18 exist, 44 does not
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Pilote"));
         QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
-        choose(w->cmbVehicle, "Hélicoptère");
+        QVERIFY(choose(w->cmbVehicle, "Hélicoptère"));
         // Treated as a profile without the vehicle code; the cleared choice starts again
         // with the first vehicle.
         QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
         QVERIFY(w->cmbVehicle->isEnabled());
         QVERIFY(rowOfKey(w.get(), 18)->Bold());
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
 
-        fx->skills = fx->skills.mid(0, 10);   // no vehicle position exists
-        QVERIFY(fx->load());
-        auto small = openEditor();
-        choose(small->cmbProfil, "Pilote");
+        tables.skills = tables.skills.mid(0, 10);   // no vehicle position exists
+        QCOMPARE(fx.load(tables), QStringList());
+        auto small = loadedEditor();
+        QVERIFY(choose(small->cmbProfil, "Pilote"));
         QVERIFY(!small->cmbVehicle->isEnabled());
         QCOMPARE(small->cmbVehicle->currentIndex(), -1);
         QVERIFY(small->lvwSkillGen->Item(1));
         QVERIFY(rowOfKey(small.get(), 9)->Bold());
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void martialArtPointsAndTechniquesAreReset()
     {
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Combattant");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Combattant"));
         w->lvwMartialArt->Item(1)->SetSubItem(2, "3");
         w->lvwMartialArt->Item(4)->SetSubItem(2, "2");
         w->txtMartialArtRest->setText("5");
         w->mcolMartialArt.Item(2)->colMartialTechnic()->Item(1)->bSelected = true;
-        choose(w->cmbProfil, "Enquêteur");
+        QVERIFY(choose(w->cmbProfil, "Enquêteur"));
         for (ListItem* row : w->lvwMartialArt->Items())
             QCOMPARE(row->SubItem(2), QString("0"));
         QVERIFY(!w->mcolMartialArt.Item(2)->colMartialTechnic()->Item(1)->bSelected);
@@ -341,25 +330,25 @@ private slots:
 
     void emptySkillTable()
     {
-        fx->skills.clear();
-        QVERIFY(fx->load());
-        auto w = openEditor();
+        tables.skills.clear();
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
         QCOMPARE(w->lvwSkillGen->Count(), 0);
         QVERIFY(!w->mitmCurrSkill);
         QVERIFY(w->SSTabPerso->TabEnabled(3));
         QVERIFY(w->SSTabPerso->TabEnabled(5));
         QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
-        QVERIFY(boxes->boxes.isEmpty());
+        QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
     void unknownCodeGivesNoRowAndNoMessage()
     {
-        fx->profiles.append("Rêveur;False;Description rêveur;999;1;");
-        QVERIFY(fx->load());
-        auto w = openEditor();
-        choose(w->cmbProfil, "Rêveur");
-        QVERIFY(boxes->boxes.isEmpty());
-        QCOMPARE(w->lvwSkillGen->Count(), fx->skills.size() - 1);
+        tables.profiles.append("Rêveur;False;Description rêveur;999;1;");
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        QVERIFY(choose(w->cmbProfil, "Rêveur"));
+        QVERIFY(fx.msgs->boxes.isEmpty());
+        QCOMPARE(w->lvwSkillGen->Count(), tables.skills.size() - 1);
         QCOMPARE(w->txtSkillRest->text(), QString("79"));
     }
 

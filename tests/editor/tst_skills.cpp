@@ -8,22 +8,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmPersonnage> openEditor()
-{
-    auto editor = std::make_unique<frmPersonnage>();
-    gfrmPerso = editor.get();
-    editor->Form_Load();
-    return editor;
-}
-
-ListItem* rowOfKey(frmPersonnage* w, int key)
-{
-    for (ListItem* row : w->lvwSkillGen->Items())
-        if (row->SubItem(2) == QString::number(key))
-            return row;
-    return nullptr;
-}
-
 void press(frmPersonnage* w, const QString& presses)
 {
     for (QChar c : presses)
@@ -37,23 +21,12 @@ const QColor kGreen("#00C000");
 class tst_Skills : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<EditorFixture> fx;
-    std::unique_ptr<MsgRecorder> boxes;
+    EditorFixture fx;
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        fx = std::make_unique<EditorFixture>();
-        boxes = std::make_unique<MsgRecorder>();
-        QVERIFY(fx->load());
-    }
-    void cleanup()
-    {
-        boxes.reset();
-        fx.reset();
-        prcClearReferenceData();
-    }
+    void initTestCase() { QCOMPARE(fx.load(skillTables()), QStringList()); }
+    void init() { fx.init(); }
+    void cleanup() { fx.cleanup(); }
 
     void levelBounds_data()
     {
@@ -83,7 +56,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QString, rest);
         QFETCH(QColor, colour);
-        auto w = openEditor();
+        auto w = loadedEditor();
         ListItem* row = rowOfKey(w.get(), key);
         w->lvwSkillGen_ItemClick(row);
         press(w.get(), presses);
@@ -95,7 +68,7 @@ private slots:
 
     void noPointLeft()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         ListItem* row = rowOfKey(w.get(), 6);
         w->lvwSkillGen_ItemClick(row);
         press(w.get(), "++");
@@ -114,7 +87,7 @@ private slots:
 
     void martialArtsOfTheProfile()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->cmbProfil->setCurrentIndex(w->cmbProfil->findText("Combattant"));
         ListItem* arts = rowOfKey(w.get(), 58);
         w->lvwSkillGen_ItemClick(arts);
@@ -145,7 +118,7 @@ private slots:
 
     void martialArtsOutsideTheProfileOpenTab4()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         QVERIFY(!w->SSTabPerso->TabEnabled(4));
         ListItem* arts = rowOfKey(w.get(), 58);
         QVERIFY(!arts->Bold());
@@ -166,7 +139,7 @@ private slots:
 
     void afterARebuildTheButtonsActOnTheFirstRow()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         ListItem* first = w->lvwSkillGen->Item(1);
         press(w.get(), "+");
         QCOMPARE(first->SubItem(1), QString("1"));
@@ -175,16 +148,13 @@ private slots:
 
     void playerClickShowsTheDescription()
     {
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->SSTabPerso->SetTab(3);
         ListItem* row = rowOfKey(w.get(), 7);
-        w->lvwSkillGen->scrollToItem(row);
-        QTest::mouseClick(w->lvwSkillGen->viewport(), Qt::LeftButton, {},
-                          w->lvwSkillGen->visualItemRect(row).center());
+        QVERIFY(clickRow(w->lvwSkillGen, row));
         QCOMPARE(w->mitmCurrSkill, row);
-        QCOMPARE(w->lvwSkillGen->SelectedItem(), row);
         QCOMPARE(w->txtAllDescro->Text(), skillDescro(7));
         press(w.get(), "+");
         QCOMPARE(row->SubItem(1), QString("1"));
@@ -204,17 +174,16 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, current);
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->SSTabPerso->SetTab(3);
         ListView* list = w->lvwSkillGen;
         ListItem* seven = rowOfKey(w.get(), 7);
         ListItem* eight = rowOfKey(w.get(), 8);
-        list->scrollToItem(seven);
-        QWidget* area = list->viewport();
-        QTest::mouseClick(area, Qt::LeftButton, {}, list->visualItemRect(seven).center());
+        QVERIFY(clickRow(list, seven));
         QCOMPARE(w->mitmCurrSkill, seven);
+        QWidget* area = list->viewport();
         if (how == "drag") {
             QTest::mousePress(area, Qt::LeftButton, {}, list->visualItemRect(seven).center());
             QTest::mouseMove(area, list->visualItemRect(eight).center());
@@ -261,7 +230,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, starts);
         QFETCH(QString, name);
-        auto w = openEditor();
+        auto w = loadedEditor();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->SSTabPerso->SetTab(3);

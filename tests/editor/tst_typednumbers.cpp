@@ -2,7 +2,7 @@
 // rule that reads such a box gives a sound result. A computed value is written as exact
 // plain decimal text (never a wrapped or rounded figure, never an exponent), and a value that
 // is stored or used as a level stays within its range.
-#include "BudgetFixture.h"
+#include "EditorFixture.h"
 #include "controls/SysColors.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QtTest>
 
-using budget::click;
 
 namespace {
 
@@ -79,8 +78,8 @@ Q_DECLARE_METATYPE(Size)
 class tst_TypedNumbers : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    std::unique_ptr<MsgRecorder> msgs;
 
     // The player clicks into the box, selects what it holds and types `text`.
     void type(QLineEdit* box, const QString& text)
@@ -90,84 +89,21 @@ class tst_TypedNumbers : public QObject {
         QTest::keyClicks(box, text);
     }
 
-    // The player clicks the tab's title.
-    bool showTab(int tab)
-    {
-        auto* strip = ed->SSTabPerso->findChild<QWidget*>("tabStrip");
-        if (!strip)
-            return false;
-        click(strip, ed->SSTabPerso->tabRect(tab).center());
-        return ed->SSTabPerso->Tab() == tab;
-    }
-
-    // The player clicks the line of the contact named `name`.
-    bool clickContact(const QString& name)
-    {
-        const auto found = ed->lstContact->findItems(name, Qt::MatchExactly);
-        if (found.isEmpty())
-            return false;
-        click(ed->lstContact->viewport(), ed->lstContact->visualItemRect(found.first()).center());
-        return ed->lstContact->currentItem() == found.first();
-    }
-
-    // Runs `open`; when it opens the contact dialog, `act` plays on it and a dialog still
-    // open afterwards is cancelled. Returns whether the dialog opened.
-    bool runDialog(const std::function<void()>& open, const std::function<void(frmContact*)>& act)
-    {
-        bool opened = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<frmContact*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            opened = true;
-            QPointer<frmContact> guard(dialog);
-            act(dialog);
-            if (guard && guard->isVisible())
-                guard->CancelButton->click();
-        });
-        open();
-        QCoreApplication::processEvents();   // a timer left by a dialog that did not open
-        ed->activateWindow();
-        if (!QTest::qWaitForWindowActive(ed))
-            return false;
-        return opened;
-    }
-
     // A contact named Alice with both values 0, current; true when the dialog accepted it.
-    bool addAlice()
+    [[nodiscard]] bool addAlice()
     {
-        const bool opened = runDialog([this] { click(ed->cmdContactNew); },
-                                      [](frmContact* d) {
-                                          QTest::keyClicks(d->txtContactName, "Alice");
-                                          QTest::keyClicks(d->txtContactDescro, "Indicatrice");
-                                          click(d->OKButton);
-                                      });
-        return opened && ed->mcolContact.Count() == 1 && ed->lstContact->currentItem();
+        return addContact(ed, "Alice", "Indicatrice") && ed->mcolContact.Count() == 1 && ed->lstContact->currentItem();
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QCOMPARE(budget::loadTables(), QStringList());
-    }
-    void cleanupTestCase() { prcClearReferenceData(); }
-
+    void initTestCase() { QCOMPARE(fx.load(Tables()), QStringList()); }
     void init()
     {
-        msgs = std::make_unique<MsgRecorder>();
-        ed = frmPersonnage::NewPJ();
-        QVERIFY(ed);
-        QCOMPARE(msgs->texts(), QStringList());
-        ed->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(ed));
-        ed->Form_Activate();
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
     }
-    void cleanup()
-    {
-        delete ed.data();
-        msgs.reset();
-    }
+    void cleanup() { fx.cleanup(); }
 
     // Languages: the points left typed, then plus and minus on English.
     void languagePointsLeft_data() { addTypedRows(); }
@@ -176,7 +112,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Size, size);
         QFETCH(QString, digits);
-        QVERIFY(showTab(0));
+        QVERIFY(clickTab(ed->SSTabPerso, 0));
         type(ed->txtLangRest, typed);
         click(ed->cmdLangModif[1]);
         const bool bought = isPositive(size);
@@ -198,7 +134,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Size, size);
         QFETCH(QString, digits);
-        QVERIFY(showTab(0));
+        QVERIFY(clickTab(ed->SSTabPerso, 0));
         for (int language = 0; language < 3; ++language) {
             for (const bool plus : {true, false}) {
                 const QString step = QStringLiteral("language %1 %2").arg(language).arg(plus ? "plus" : "minus");
@@ -234,17 +170,18 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Size, size);
         QFETCH(QString, digits);
-        QVERIFY(showTab(2));
+        QVERIFY(clickTab(ed->SSTabPerso, 2));
         QVERIFY(addAlice());
 
         // "&Nouveau" is refused at exactly 0 points only.
         type(ed->txtContactRest, typed);
         ed->txtAllDescro->SetText("avant");
-        const bool opened = runDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
-        QCOMPARE(opened, size != Size::Zero);
+        const DialogRun run = runContactDialog([this] { click(ed->cmdContactNew); }, [](frmContact*) {});
+        QCOMPARE(run.fault, QString());
+        QCOMPARE(run.opened, size != Size::Zero);
         QCOMPARE(ed->txtAllDescro->Text(), size == Size::Zero
                      ? QString("!!! Plus de points de contact disponible !!!") : QString("avant"));
-        QVERIFY(clickContact("Alice"));
+        QVERIFY(clickContact(ed, "Alice"));
 
         // Plus on Information needs the first level's cost, 1 point.
         click(ed->optContact[0]);
@@ -282,7 +219,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(Size, size);
-        QVERIFY(showTab(2));
+        QVERIFY(clickTab(ed->SSTabPerso, 2));
         QVERIFY(addAlice());
         for (int value = 0; value < 2; ++value) {
             for (const bool plus : {true, false}) {
@@ -334,7 +271,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Size, size);
         QFETCH(QString, digits);
-        QVERIFY(showTab(3));
+        QVERIFY(clickTab(ed->SSTabPerso, 3));
         ListItem* row = ed->mitmCurrSkill;   // the profile's skill, at its lowest level 1
         QVERIFY(row);
         QCOMPARE(row->SubItem(1), QString("1"));
@@ -363,15 +300,15 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(Size, size);
         QFETCH(QString, digits);
-        QVERIFY(showTab(3));
+        QVERIFY(clickTab(ed->SSTabPerso, 3));
         type(ed->txtSkillRest, typed);
-        QVERIFY(showTab(5));
+        QVERIFY(clickTab(ed->SSTabPerso, 5));
         click(ed->chkMuta);
         QVERIFY(!ed->chkMuta->isChecked());
         QCOMPARE(ed->txtSkillRest->text(), afterStep(size, digits, 20));
         QCOMPARE(ed->txtSkillRest->cursorPosition(), 0);   // shown from its first digit
 
-        QVERIFY(showTab(5));
+        QVERIFY(clickTab(ed->SSTabPerso, 5));
         click(ed->chkMuta);
         const bool taken = size != Size::HugeNegative;
         QCOMPARE(ed->chkMuta->isChecked(), taken);
@@ -381,9 +318,9 @@ private slots:
             return;
         }
 
-        QVERIFY(showTab(3));
+        QVERIFY(clickTab(ed->SSTabPerso, 3));
         type(ed->txtSkillRest, typed);
-        QVERIFY(showTab(5));
+        QVERIFY(clickTab(ed->SSTabPerso, 5));
         click(ed->cmdMutaRandomChoice);
         QVERIFY(!ed->chkMuta->isEnabled());
         QCOMPARE(ed->txtSkillRest->text(), afterStep(size, digits, 5));
@@ -396,17 +333,17 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(Size, size);
-        QVERIFY(showTab(0));
+        QVERIFY(clickTab(ed->SSTabPerso, 0));
         for (QLineEdit* box : {ed->txtLangRest, ed->txtLang[2], ed->txtAge})
             type(box, typed);
-        QVERIFY(showTab(2));
+        QVERIFY(clickTab(ed->SSTabPerso, 2));
         type(ed->txtContactRest, typed);
-        QVERIFY(showTab(3));
+        QVERIFY(clickTab(ed->SSTabPerso, 3));
         type(ed->txtSkillRest, typed);
         click(ed->cmdPrintPreview);
         // No name: the character is not valid, and no sheet is composed.
-        QCOMPARE(msgs->texts().size(), 1);
-        QVERIFY(msgs->texts().first().startsWith("Attention, le personnage n'est pas valide."));
+        QCOMPARE(fx.msgs->texts().size(), 1);
+        QVERIFY(fx.msgs->texts().first().startsWith("Attention, le personnage n'est pas valide."));
         const QString left = isPositive(size) ? kPaleYellow : SysColor::ButtonFace().name(QColor::HexRgb).toUpper();
         QCOMPARE(colourName(ed->txtLangRest), left);
         QCOMPARE(colourName(ed->txtContactRest), left);

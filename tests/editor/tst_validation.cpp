@@ -1,12 +1,11 @@
 // The validation: twelve checks that paint their controls, the age correction, the visit of
 // the martial-art rows and the closing message.
-#include "RulesFixture.h"
+#include "EditorFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
 
-using namespace rules;
 
 namespace {
 
@@ -20,7 +19,7 @@ const QString kIncomplete = QStringLiteral("Attention, le personnage est valide 
 
 Tables validationTables()
 {
-    Tables t;
+    Tables t = fighterTables();
     t.technics = {"Projection;o;1;Description projection", "Esquive;d;2;Description esquive",
                   "Direct;o;3;Description direct"};
     t.arts = {"Judo;0;0;Description judo;1;2;", "Boxe;0;0;Description boxe;3;"};
@@ -29,13 +28,18 @@ Tables validationTables()
 
 enum Message { NoMessage, Essential, Secondary };
 
+QString colourName(const QColor& c)
+{
+    return c.name(QColor::HexRgb).toUpper();
+}
+
 } // namespace
 
 class tst_Validation : public QObject {
     Q_OBJECT
 
+    EditorFixture fx;
     QPointer<frmPersonnage> ed;
-    MsgRecorder* msgs = nullptr;
 
     // A complete character; profile 0 has the martial arts, profile 1 has not.
     void complete(int profile)
@@ -49,7 +53,7 @@ class tst_Validation : public QObject {
         ed->txtCaractRest->setText("0");
         ed->txtContactRest->setText("0");
         ed->txtSkillRest->setText("0");
-        msgs->clear();
+        fx.msgs->clear();
     }
     // Normal colour of every painted box.
     QMap<QString, QString> normalColours() const
@@ -65,48 +69,33 @@ class tst_Validation : public QObject {
         auto* w = ed->findChild<QWidget*>(name);
         return w ? colourName(backColor(w)) : QString("missing");
     }
-    void verifyMessage(Message kind)
+    // Empty when the message boxes shown are those of `kind`; otherwise what was shown.
+    QString unexpectedBoxes(Message kind) const
     {
-        switch (kind) {
-        case NoMessage: QVERIFY(msgs->boxes.isEmpty()); break;
-        case Essential:
-            QCOMPARE(msgs->texts(), QStringList{kInvalid});
-            QCOMPARE(msgs->boxes[0].icon, MsgIcon::Exclamation);
-            QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
-            break;
-        case Secondary:
-            QCOMPARE(msgs->texts(), QStringList{kIncomplete});
-            QCOMPARE(msgs->boxes[0].icon, MsgIcon::Information);
-            QCOMPARE(msgs->boxes[0].title, QString("Morvane"));
-            break;
-        }
-    }
-    ListItem* skillRow(const QString& key) const
-    {
-        for (ListItem* row : ed->lvwSkillGen->Items())
-            if (row->SubItem(2) == key)
-                return row;
-        return nullptr;
+        const QList<RecordedBox>& boxes = fx.msgs->boxes;
+        const auto one = [&boxes](const QString& text, MsgIcon icon) {
+            return boxes.size() == 1 && boxes[0].text == text && boxes[0].icon == icon && boxes[0].title == "Morvane";
+        };
+        const bool expected = kind == NoMessage ? boxes.isEmpty()
+                            : kind == Essential ? one(kInvalid, MsgIcon::Exclamation)
+                                                : one(kIncomplete, MsgIcon::Information);
+        if (expected)
+            return QString();
+        QStringList shown;
+        for (const RecordedBox& b : boxes)
+            shown << QStringLiteral("[%1, icon %2] %3").arg(b.title).arg(int(b.icon)).arg(b.text);
+        return shown.isEmpty() ? QStringLiteral("no message") : shown.join(" | ");
     }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QCOMPARE(load(validationTables()), QStringList());
-    }
+    void initTestCase() { QCOMPARE(fx.load(validationTables()), QStringList()); }
     void init()
     {
-        msgs = new MsgRecorder;
-        ed = newEditor(*msgs);
-        QVERIFY(ed);
+        fx.init();
+        ed = fx.newEditor();
+        QVERIFY2(ed, qPrintable(fx.fault));
     }
-    void cleanup()
-    {
-        delete ed.data();
-        delete msgs;
-        msgs = nullptr;
-    }
+    void cleanup() { fx.cleanup(); }
 
     void oneFault_data()
     {
@@ -185,7 +174,7 @@ private slots:
             expected[control] = colour;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QVERIFY2(colourOf(it.key()) == it.value(), qPrintable(it.key() + " " + colourOf(it.key())));
-        verifyMessage(Message(message));
+        QCOMPARE(unexpectedBoxes(Message(message)), QString());
     }
 
     void nameMissingAndBudgetLeft()
@@ -196,7 +185,7 @@ private slots:
         QVERIFY(!ed->fncPersoValid());
         QCOMPARE(colourOf("txtPerso"), kPaleRed);
         QCOMPARE(colourOf("txtCaractRest"), kPaleYellow);
-        verifyMessage(Essential);
+        QCOMPARE(unexpectedBoxes(Essential), QString());
     }
 
     void ageCorrection_data()
@@ -225,12 +214,12 @@ private slots:
         QVERIFY(ed->fncPersoValid());
         QCOMPARE(ed->txtAge->text(), after);
         QCOMPARE(colourOf("txtAge"), fault ? kPaleYellow : colourName(SysColor::WindowBackground()));
-        verifyMessage(fault ? Secondary : NoMessage);
+        QCOMPARE(unexpectedBoxes(fault ? Secondary : NoMessage), QString());
         // The corrected age passes the next time.
-        msgs->clear();
+        fx.msgs->clear();
         QVERIFY(ed->fncPersoValid());
         QCOMPARE(colourOf("txtAge"), colourName(SysColor::WindowBackground()));
-        verifyMessage(NoMessage);
+        QCOMPARE(unexpectedBoxes(NoMessage), QString());
     }
 
     void faultColourStaysUntilNextValidation()
@@ -241,10 +230,10 @@ private slots:
         QCOMPARE(colourOf("txtJoueur"), kPaleYellow);
         ed->txtJoueur->setText("Joueur");
         QCOMPARE(colourOf("txtJoueur"), kPaleYellow);
-        msgs->clear();
+        fx.msgs->clear();
         QVERIFY(ed->fncPersoValid());
         QCOMPARE(colourOf("txtJoueur"), colourName(SysColor::WindowBackground()));
-        verifyMessage(NoMessage);
+        QCOMPARE(unexpectedBoxes(NoMessage), QString());
     }
 
     void nameableSkills_data()
@@ -269,18 +258,18 @@ private slots:
         QFETCH(bool, fault);
 
         complete(1);
-        ListItem* row = skillRow(key);
+        ListItem* row = rowOfKey(ed, key.toInt());
         QVERIFY(row);
         row->SetSubItem(1, level);
         row->SetText(name);
         row->SetForeColor(QColor("#00C000"));
-        ListItem* other = skillRow("2");
+        ListItem* other = rowOfKey(ed, 2);
         other->SetForeColor(QColor("#0000FF"));
 
         QCOMPARE(ed->fncPersoValid(), !fault);
         QCOMPARE(colourName(row->ForeColor()), fault ? QString("#FF0000") : colourName(SysColor::WindowText()));
         QCOMPARE(colourName(other->ForeColor()), QString("#0000FF"));
-        verifyMessage(fault ? Essential : NoMessage);
+        QCOMPARE(unexpectedBoxes(fault ? Essential : NoMessage), QString());
     }
 
     void martialArtVisitStopsAtTheFirstRowWithTechniquesLeft()
@@ -303,7 +292,7 @@ private slots:
         QCOMPARE(ed->txtAllDescro->Text(), QString("Description boxe"));
         // The listed row is the selected one, so later ticks go to the art shown.
         QCOMPARE(ed->lvwMartialArt->SelectedItem(), ed->lvwMartialArt->Item(3));
-        verifyMessage(Secondary);
+        QCOMPARE(unexpectedBoxes(Secondary), QString());
     }
 
     void martialArtVisitEndsOnTheLastRow()
@@ -321,7 +310,7 @@ private slots:
         QCOMPARE(ed->lvwMartialTechnic->Count(), 0);
         QCOMPARE(ed->lvwMartialArt->SelectedItem(), ed->lvwMartialArt->Item(4));
         QCOMPARE(ed->txtMartialTechnicRest->text(), QString("0"));
-        verifyMessage(NoMessage);
+        QCOMPARE(unexpectedBoxes(NoMessage), QString());
     }
 
     void martialArtPointsLeft()
@@ -331,7 +320,7 @@ private slots:
         QVERIFY(ed->fncPersoValid());
         QCOMPARE(colourOf("txtMartialArtRest"), kPaleYellow);
         QCOMPARE(colourOf("txtMartialTechnicRest"), colourName(SysColor::ButtonFace()));
-        verifyMessage(Secondary);
+        QCOMPARE(unexpectedBoxes(Secondary), QString());
     }
 
     void martialArtsSkippedWithoutTheTab()
@@ -343,7 +332,7 @@ private slots:
         QVERIFY(ed->fncPersoValid());
         QCOMPARE(colourOf("txtMartialArtRest"), colourName(SysColor::ButtonFace()));
         QCOMPARE(ed->lvwMartialTechnic->Count(), 0);
-        verifyMessage(NoMessage);
+        QCOMPARE(unexpectedBoxes(NoMessage), QString());
     }
 
     void previewStopsOnAnInvalidCharacter()
@@ -352,7 +341,7 @@ private slots:
         ed->txtPerso->clear();
         ed->cmdPrintPreview_Click();
         QCOMPARE(colourOf("txtPerso"), kPaleRed);
-        QCOMPARE(msgs->texts().value(0), kInvalid);
+        QCOMPARE(fx.msgs->texts().value(0), kInvalid);
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window: its menus, the Window menu and the arrangements, the placement kept in the
 // settings, and the shut-down.
 
+#include "common/Windows.h"
 #include "common/MsgRecorder.h"
 #include "services/Settings.h"
 #include "controls/Units.h"
@@ -28,9 +29,13 @@ QString settingText(const QString& key)
     return fncOpenSettings()->value(QStringLiteral("Settings/") + key).toString();
 }
 
-void writeSetting(const QString& key, const QString& value)
+// Stores a placement of the main window, in twips, as a run before this one left it.
+void writePlacement(const QString& left, const QString& top, const QString& width, const QString& height)
 {
-    prcSaveSetting(QStringLiteral("Settings"), key, value);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), left);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), top);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), width);
+    prcSaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), height);
 }
 
 QStringList visibleEntries(QMenu* menu)
@@ -120,6 +125,7 @@ void tst_FrmMain::cleanup()
     gfrmMain = nullptr;
 }
 
+// The main window loaded and shown; null when it is never exposed.
 std::unique_ptr<frmMain> tst_FrmMain::shownMain()
 {
     auto main = std::make_unique<frmMain>();
@@ -127,7 +133,7 @@ std::unique_ptr<frmMain> tst_FrmMain::shownMain()
     main->MDIForm_Load();
     main->show();
     if (!QTest::qWaitForWindowExposed(main.get()))
-        qWarning("main window not exposed");
+        return nullptr;
     // The outer size is settled once the window frame is known.
     QCoreApplication::processEvents();
     return main;
@@ -160,8 +166,8 @@ void tst_FrmMain::hiddenEntriesAndShortcuts()
 {
     MsgRecorder recorder;
     auto main = shownMain();
-    QApplication::setActiveWindow(main.get());
-    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    QVERIFY(main);
+    QVERIFY(activate(main.get()));
 
     auto* newPJ = main->findChild<QAction*>("mnuFileNewPJ");
     auto* newPNJ = main->findChild<QAction*>("mnuFileNewPNJ");
@@ -193,12 +199,10 @@ void tst_FrmMain::defaultPlacement()
 
 void tst_FrmMain::placementRoundTrip()
 {
-    writeSetting("MainLeft", "1500");
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement("1500", "3000", "9000", "7500");
     {
         auto main = shownMain();
+        QVERIFY(main);
         QCOMPARE(main->frameGeometry(), QRect(100, 200, 600, 500));
         const QSize frame = main->frameGeometry().size() - main->size();
         main->move(120, 140);
@@ -211,6 +215,7 @@ void tst_FrmMain::placementRoundTrip()
     QCOMPARE(settingText("MainWidth"), QStringLiteral("10500"));
     QCOMPARE(settingText("MainHeight"), QStringLiteral("7800"));
     auto again = shownMain();
+    QVERIFY(again);
     QCOMPARE(again->frameGeometry(), QRect(120, 140, 700, 520));
 }
 
@@ -234,10 +239,7 @@ void tst_FrmMain::notANumberCountsAsAbsent()
 {
     QFETCH(QString, left);
     QFETCH(int, expectedX);
-    writeSetting("MainLeft", left);
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "x9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement(left, "3000", "x9000", "7500");
     frmMain main;
     main.MDIForm_Load();
     QCOMPARE(main.frameGeometry(), QRect(expectedX, 200, 433, 500));
@@ -258,15 +260,13 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
     QFETCH(QString, width);
     QFETCH(QString, height);
     // Positions far off the desktop stay as stored.
-    writeSetting("MainLeft", "300000");
-    writeSetting("MainTop", "450000");
-    writeSetting("MainWidth", width);
-    writeSetting("MainHeight", height);
+    writePlacement("300000", "450000", width, height);
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
     const QSize expected(qMin(width.toInt() / 15, 2 * desktop.width()), qMin(height.toInt() / 15, 2 * desktop.height()));
     QVERIFY(expected.width() < 32767 || expected.height() < 32767);
 
     auto main = shownMain();
+    QVERIFY(main);
     QCOMPARE(main->frameGeometry(), QRect(QPoint(20000, 30000), expected));
     // Stored back as it is now.
     main->close();
@@ -277,11 +277,9 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
 
 void tst_FrmMain::minimizedStoresNothing()
 {
-    writeSetting("MainLeft", "1500");
-    writeSetting("MainTop", "3000");
-    writeSetting("MainWidth", "9000");
-    writeSetting("MainHeight", "7500");
+    writePlacement("1500", "3000", "9000", "7500");
     auto main = shownMain();
+    QVERIFY(main);
     main->setGeometry(10, 20, 640, 480);
     main->showMinimized();
     QTRY_VERIFY(main->isMinimized());
@@ -295,6 +293,7 @@ void tst_FrmMain::minimizedStoresNothing()
 void tst_FrmMain::maximizedStoresMaximizedGeometry()
 {
     auto main = shownMain();
+    QVERIFY(main);
     const QRect normal = main->frameGeometry();
     main->showMaximized();
     QTRY_VERIFY(main->isMaximized());
@@ -310,6 +309,7 @@ void tst_FrmMain::maximizedStoresMaximizedGeometry()
 void tst_FrmMain::shutDownClosesChildrenFirst()
 {
     auto main = shownMain();
+    QVERIFY(main);
     bool writtenAtClose1 = true;
     bool writtenAtClose2 = true;
     QPointer<QMdiSubWindow> sub1 = ChildHost::hostChild(new ProbeChild("Un", &writtenAtClose1));
@@ -326,6 +326,7 @@ void tst_FrmMain::shutDownClosesChildrenFirst()
 void tst_FrmMain::exitClosesLikeTheCloseBox()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QPointer<QMdiSubWindow> sub = ChildHost::hostChild(new ProbeChild("Un"));
     sub->show();
     main->findChild<QAction*>("mnuFileExit")->trigger();
@@ -337,6 +338,7 @@ void tst_FrmMain::exitClosesLikeTheCloseBox()
 void tst_FrmMain::windowMenuListsChildren()
 {
     auto main = shownMain();
+    QVERIFY(main);
     auto* menu = main->findChild<QMenu*>("mnuWindow");
     emit menu->aboutToShow();
     QVERIFY(main->windowListActions().isEmpty());
@@ -374,6 +376,7 @@ void tst_FrmMain::windowMenuListsChildren()
 void tst_FrmMain::windowMenuRestoresMinimized()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QMdiSubWindow* a = ChildHost::hostChild(new ProbeChild("Alpha"));
     QMdiSubWindow* b = ChildHost::hostChild(new ProbeChild("Beta"));
     a->show();
@@ -399,7 +402,9 @@ QList<QMdiSubWindow*> threeChildren(frmMain* /*host*/)
     return subs;
 }
 
-void verifyTiles(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
+// Where the windows `subs` do not fill the area in rows (or columns), one after another from
+// its top (or left) edge to the opposite one; empty when they do.
+QString tilesFault(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
 {
     const QRect area = main->mdiArea()->viewport()->rect();
     QList<QRect> rects;
@@ -409,45 +414,45 @@ void verifyTiles(frmMain* main, const QList<QMdiSubWindow*>& subs, bool rows)
               [rows](const QRect& a, const QRect& b) { return rows ? a.top() < b.top() : a.left() < b.left(); });
     int edge = rows ? area.top() : area.left();
     for (const QRect& r : rects) {
-        if (rows) {
-            QCOMPARE(r.left(), area.left());
-            QCOMPARE(r.width(), area.width());
-            QCOMPARE(r.top(), edge);
-            edge = r.bottom() + 1;
-        } else {
-            QCOMPARE(r.top(), area.top());
-            QCOMPARE(r.height(), area.height());
-            QCOMPARE(r.left(), edge);
-            edge = r.right() + 1;
-        }
+        const bool across = rows ? r.left() == area.left() && r.width() == area.width()
+                                 : r.top() == area.top() && r.height() == area.height();
+        if (!across || (rows ? r.top() : r.left()) != edge)
+            return QStringLiteral("window at %1,%2 sized %3x%4 in an area of %5x%6")
+                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height());
+        edge = rows ? r.bottom() + 1 : r.right() + 1;
     }
-    QCOMPARE(edge, rows ? area.bottom() + 1 : area.right() + 1);
+    if (edge != (rows ? area.bottom() + 1 : area.right() + 1))
+        return QStringLiteral("the windows end at %1, the area at %2").arg(edge - 1).arg(rows ? area.bottom() : area.right());
+    return QString();
 }
 } // namespace
 
 void tst_FrmMain::tileHorizontal()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     subs[1]->showMaximized();
     main->findChild<QAction*>("mnuWindowTileHorizontal")->trigger();
-    verifyTiles(main.get(), subs, true);
+    QCOMPARE(tilesFault(main.get(), subs, true), QString());
     QVERIFY(!subs[1]->isMaximized());
 }
 
 void tst_FrmMain::tileVertical()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     main->findChild<QAction*>("mnuWindowTileVertical")->trigger();
-    verifyTiles(main.get(), subs, false);
+    QCOMPARE(tilesFault(main.get(), subs, false), QString());
 }
 
 void tst_FrmMain::cascade()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     main->findChild<QAction*>("mnuWindowCascade")->trigger();
@@ -465,6 +470,7 @@ void tst_FrmMain::cascade()
 void tst_FrmMain::arrangeIcons()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(800, 600);
     const auto subs = threeChildren(main.get());
     subs[0]->showMinimized();
@@ -532,6 +538,7 @@ QString captionHidden(QMdiArea* mdi, QMdiSubWindow* s)
 void tst_FrmMain::cascadeKeepsEveryCaptionInSight()
 {
     auto main = shownMain();
+    QVERIFY(main);
     QMdiArea* mdi = main->mdiArea();
     const auto subs = editorSizedChildren(main.get(), 5);
     const QSize fixed = subs[0]->size();
@@ -567,6 +574,7 @@ void tst_FrmMain::tilesOfFixedSizeDoNotOverlap()
     QFETCH(bool, horizontal);
     QFETCH(int, minimized);
     auto main = shownMain();
+    QVERIFY(main);
     QMdiArea* mdi = main->mdiArea();
     const auto subs = editorSizedChildren(main.get(), 5);
     const QSize fixed = subs[0]->size();
@@ -614,6 +622,7 @@ void tst_FrmMain::tilesOfFixedSizeDoNotOverlap()
 void tst_FrmMain::largeChildOpensAtTheTopLeft()
 {
     auto main = shownMain();
+    QVERIFY(main);
     main->resize(400, 300);
     auto* big = new QWidget;
     big->setFixedSize(700, 500);

@@ -30,6 +30,17 @@ frmSplash* openSplash()
     return nullptr;
 }
 
+// The modal About box, or null; another modal window is closed, so that the test never waits
+// on it.
+frmSplash* modalAbout()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* about = qobject_cast<frmSplash*>(modal);
+    if (!about && modal)
+        modal->close();
+    return about;
+}
+
 // A steered clock: time moves only when the test or the wait moves it.
 struct FakeClock {
     qint64 now = 0;
@@ -99,35 +110,57 @@ void tst_Startup::orderOfSteps()
     clock.install();
     QTemporaryDir folder;
 
-    bool loaderRan = false;
+    // What the loader saw when it ran.
+    struct AtLoad {
+        bool ran = false;
+        QString dir;
+        std::array<int, 3> costs = {};
+        bool splashUp = false;
+        bool closeHidden = false;
+        QString version;
+        bool mainExists = true;
+    } atLoad;
     auto loader = [&](const ReportFn& report, const QString& dir) {
-        loaderRan = true;
-        QCOMPARE(dir, folder.path());
-        // Costs first, then the splash window shown without its Close button.
-        QCOMPARE(gaiContactCost, (std::array<int, 3>{1, 2, 3}));
-        frmSplash* splash = openSplash();
-        QVERIFY(splash);
-        QVERIFY(splash->cmdClose->isHidden());
-        QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version 1.1.0"));
-        // The main window does not exist yet.
-        QVERIFY(gfrmMain.isNull());
+        atLoad.ran = true;
+        atLoad.dir = dir;
+        atLoad.costs = gaiContactCost;
+        if (frmSplash* splash = openSplash()) {
+            atLoad.splashUp = true;
+            atLoad.closeHidden = splash->cmdClose->isHidden();
+            atLoad.version = splash->lblVersion->text();
+        }
+        atLoad.mainExists = !gfrmMain.isNull();
         report(QStringLiteral("Fichier grade.txt manquant."), MsgIcon::Critical);
         clock.now += 300;
     };
-    bool waitChecked = false;
+    // What the wait saw at its first step.
+    struct AtWait {
+        bool ran = false;
+        bool mainLoaded = false;
+        bool mainVisible = true;
+        bool splashUp = false;
+    } atWait;
     clock.onSleep = [&] {
-        if (waitChecked)
+        if (atWait.ran)
             return;
-        waitChecked = true;
-        // During the wait the main window is loaded but hidden, and the splash window is up.
-        QVERIFY(gfrmMain);
-        QVERIFY(!gfrmMain->isVisible());
-        QVERIFY(openSplash());
+        atWait = {true, !gfrmMain.isNull(), gfrmMain && gfrmMain->isVisible(), openSplash() != nullptr};
     };
 
     std::unique_ptr<frmMain> main(Declaration::fncStartUp(folder.path(), msgBoxReporter(), loader));
-    QVERIFY(loaderRan);
-    QVERIFY(waitChecked);
+    QVERIFY(atLoad.ran);
+    QCOMPARE(atLoad.dir, folder.path());
+    // Costs first, then the splash window shown without its Close button.
+    QCOMPARE(atLoad.costs, (std::array<int, 3>{1, 2, 3}));
+    QVERIFY(atLoad.splashUp);
+    QVERIFY(atLoad.closeHidden);
+    QCOMPARE(atLoad.version, QStringLiteral("Version 1.1.0"));
+    // The main window does not exist yet.
+    QVERIFY(!atLoad.mainExists);
+    // During the wait the main window is loaded but hidden, and the splash window is up.
+    QVERIFY(atWait.ran);
+    QVERIFY(atWait.mainLoaded);
+    QVERIFY(!atWait.mainVisible);
+    QVERIFY(atWait.splashUp);
     QCOMPARE(gfrmMain.data(), main.get());
     QVERIFY(main->isVisible());
     QCOMPARE(main->windowTitle(), QStringLiteral("Varden Quillon"));
@@ -241,29 +274,39 @@ void tst_Startup::aboutBoxShowsClose()
     frmMain main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    bool seen = false;
+    // What the About box showed.
+    struct Seen {
+        bool about = false;
+        bool modal = false;
+        bool closeShown = false;
+        QString version;
+    } seen;
     QTimer::singleShot(0, this, [&] {
-        auto* about = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
-        QVERIFY(about);
-        seen = true;
-        QVERIFY(about->isModal());
-        QVERIFY(about->cmdClose->isVisible());
-        QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 1.1.0"));
+        frmSplash* about = modalAbout();
+        if (!about)
+            return;
+        seen = {true, about->isModal(), about->cmdClose->isVisible(), about->lblVersion->text()};
         QTest::mouseClick(about->cmdClose, Qt::LeftButton);
     });
     main.findChild<QAction*>("mnuHelpAbout")->trigger();
-    QVERIFY(seen);
+    QVERIFY(seen.about);
+    QVERIFY(seen.modal);
+    QVERIFY(seen.closeShown);
+    QCOMPARE(seen.version, QStringLiteral("Version 1.1.0"));
     QVERIFY(!QApplication::activeModalWidget());
     // A second About is loaded afresh, with its Close button again.
-    seen = false;
+    seen = {};
     QTimer::singleShot(0, this, [&] {
-        auto* about = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
-        QVERIFY(about);
-        seen = about->cmdClose->isVisible();
+        frmSplash* about = modalAbout();
+        if (!about)
+            return;
+        seen.about = true;
+        seen.closeShown = about->cmdClose->isVisible();
         about->cmdClose->click();
     });
     main.mnuHelpAbout_Click();
-    QVERIFY(seen);
+    QVERIFY(seen.about);
+    QVERIFY(seen.closeShown);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -50,10 +50,13 @@ inline QMap<QString, QStringList> baseTables()
     };
 }
 
-inline void writeTables(const QString& dir, const QMap<QString, QStringList>& tables)
+// False when a table cannot be written.
+[[nodiscard]] inline bool writeTables(const QString& dir, const QMap<QString, QStringList>& tables)
 {
     for (auto it = tables.begin(); it != tables.end(); ++it)
-        writeTable(dir, it.key(), it.value());
+        if (!writeTable(dir, it.key(), it.value()))
+            return false;
+    return true;
 }
 
 // Counts of the global collections in file order (the technique list is not global).

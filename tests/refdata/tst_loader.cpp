@@ -41,7 +41,7 @@ private slots:
 
     void completeSetLoadsEveryFieldWithoutReport()
     {
-        writeTables(dir(), baseTables());
+        QVERIFY(writeTables(dir(), baseTables()));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 1, 1, 1, 1}));
@@ -91,9 +91,9 @@ private slots:
     {
         auto t = baseTables();
         t["ethnie.txt"] = QStringList{"A;1", "B;2", "C;3"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         // A header that is not a record at all is skipped all the same.
-        writeTable(dir(), "district.txt", {"Nord;n", "Sud;s"}, "pas un en-tête du tout");
+        QVERIFY(writeTable(dir(), "district.txt", {"Nord;n", "Sud;s"}, "pas un en-tête du tout"));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(gcolEthnie.Count(), 3);
@@ -107,7 +107,7 @@ private slots:
     {
         auto t = baseTables();
         t["skill.txt"] = QStringList();
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(gcolSkill.Count(), 0);
@@ -119,7 +119,7 @@ private slots:
         auto t = baseTables();
         t["ethnie.txt"] = QStringList{" Nordique ; 7 "};
         t["mutation.txt"] = QStringList{"alpha; Plus;2; Vol ;d"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(gcolEthnie.Item(1)->sName, QString(" Nordique "));
@@ -152,7 +152,7 @@ private slots:
         QFETCH(QString, expected);
         auto t = baseTables();
         t[file] = QStringList{line};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QString got;
@@ -189,7 +189,7 @@ private slots:
         QFETCH(int, expected);
         auto t = baseTables();
         t["skill.txt"] = QStringList{"1;S;" + field + ";d"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(int(gcolSkill.Item(1)->iStart), expected);
@@ -214,7 +214,7 @@ private slots:
         QFETCH(bool, expected);
         auto t = baseTables();
         t["profil.txt"] = QStringList{"Assermenté;0;d;", "Enquêteur;" + field + ";d;"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(gcolProfil.Item(2)->bAsserm, expected);
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QList<double>, codes);
         auto t = baseTables();
         t["profil.txt"] = QStringList{"Assermenté;0;d;" + list};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         const auto col = gcolProfil.Item(1)->colSkillPro;
@@ -262,7 +262,7 @@ private slots:
         QFETCH(int, expected);
         auto t = baseTables();
         t["profil.txt"] = profiles;
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(int(giProfilAsserm), expected);
@@ -273,7 +273,7 @@ private slots:
     {
         auto t = baseTables();
         t["profil.txt"] = QStringList{"assermenté;0;d;", "Enquêteur;1;d;"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.items.size(), 1);
         QCOMPARE(m_log.items[0].first, QString("Erreur: pas de profil \"Assermenté\" chargé."));
@@ -300,7 +300,7 @@ private slots:
         QFETCH(QList<int>, counts);
         auto t = baseTables();
         t.remove(missing);
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList{"Fichier " + missing + " manquant."});
         QCOMPARE(m_log.items[0].second, MsgIcon::Critical);
@@ -323,7 +323,7 @@ private slots:
     {
         auto t = baseTables();
         t.remove("grade.txt");
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         QVERIFY(QDir(dir()).mkdir("grade.txt"));
         load();
         QCOMPARE(m_log.texts(), QStringList{"Fichier grade.txt manquant."});
@@ -334,7 +334,7 @@ private slots:
         auto t = baseTables();
         t.remove("martial_technic.txt");
         t["martial_art.txt"] = QStringList{"Boxe;0;0;d;1;2;", "Lutte;0;0;d;", "Judo;1;1;d;7;"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), (QStringList{"Fichier martial_technic.txt manquant.",
                                              "Il existe une technique martiale inconnue dans Boxe",
@@ -356,7 +356,7 @@ private slots:
             "Lutte;0;0;d;6;42;5;", // shares records with Boxe; 42 unknown, the rest still read
             "Vide;0;0;d;",         // names nothing: no collection until read
         };
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList{"Il existe une technique martiale inconnue dans Lutte"});
         QCOMPARE(m_log.items[0].second, MsgIcon::Exclamation);
@@ -381,7 +381,7 @@ private slots:
         auto t = baseTables();
         t["martial_technic.txt"] = QStringList{"Deux;o;2;a", "Trois;o;3;b", "Quatre;d;4;c", "Zero;d;0;z"};
         t["martial_art.txt"] = QStringList{"Boxe;0;0;d;2.5;3.5; 3 coups;;x;"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QStringList names;
@@ -453,7 +453,7 @@ private slots:
         QFETCH(int, badLine);
         auto t = baseTables();
         t[file] = lines;
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.items.size(), 1);
         const QString text = m_log.items[0].first;
@@ -505,7 +505,7 @@ private slots:
         const QString field = start + QString(length - start.size(), fill);
         auto t = baseTables();
         t[file] = QStringList{before + field + after};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
 
         QCOMPARE(m_log.items.size(), 1);
@@ -525,7 +525,7 @@ private slots:
         auto t = baseTables();
         t["profil.txt"] = QStringList{"P;0;d;", "Assermenté;0;d;"};
         t["skill.txt"] = QStringList{"x;S;0;d"};
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.items.size(), 1);
         QCOMPARE(giProfilAsserm, int16_t(2));
@@ -535,8 +535,8 @@ private slots:
     {
         auto t = baseTables();
         t.remove("mutation.txt");
-        writeTables(dir(), t);
-        writeBytes(dir(), "mutation.txt", QByteArray());
+        QVERIFY(writeTables(dir(), t));
+        QVERIFY(writeBytes(dir(), "mutation.txt", QByteArray()));
         load();
         QCOMPARE(m_log.items.size(), 1);
         QVERIFY(m_log.items[0].first.startsWith("error : "));
@@ -568,8 +568,8 @@ private slots:
         QFETCH(bool, bad);
         auto t = baseTables();
         t.remove("ethnie.txt");
-        writeTables(dir(), t);
-        writeBytes(dir(), "ethnie.txt", bytes);
+        QVERIFY(writeTables(dir(), t));
+        QVERIFY(writeBytes(dir(), "ethnie.txt", bytes));
         load();
         QStringList got;
         for (const auto& e : gcolEthnie)
@@ -588,10 +588,10 @@ private slots:
     void filesAreWindows1252()
     {
         auto t = baseTables();
-        writeTables(dir(), t);
+        QVERIFY(writeTables(dir(), t));
         // "Assermenté" with é as the single byte E9, the 1252-only letters € and œ, an
         // unassigned byte (kept as its own number) and the last byte.
-        writeBytes(dir(), "profil.txt", QByteArray("h\r\nAsserment\xE9;0;C\x9Cur \x80 \x81\xFF;\r\n"));
+        QVERIFY(writeBytes(dir(), "profil.txt", QByteArray("h\r\nAsserment\xE9;0;C\x9Cur \x80 \x81\xFF;\r\n")));
         load();
         QCOMPARE(m_log.texts(), QStringList());
         QCOMPARE(giProfilAsserm, int16_t(1));
@@ -601,8 +601,8 @@ private slots:
     void utf8SwornProfileIsNotRecognised()
     {
         auto t = baseTables();
-        writeTables(dir(), t);
-        writeBytes(dir(), "profil.txt", QString("h\r\nAssermenté;0;d;\r\n").toUtf8());
+        QVERIFY(writeTables(dir(), t));
+        QVERIFY(writeBytes(dir(), "profil.txt", QString("h\r\nAssermenté;0;d;\r\n").toUtf8()));
         load();
         QCOMPARE(m_log.texts(), QStringList{"Erreur: pas de profil \"Assermenté\" chargé."});
     }

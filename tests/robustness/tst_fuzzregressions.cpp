@@ -1,10 +1,10 @@
 // Inputs that made the fuzz targets or their large-input runs find a fault, kept as cases.
 
 #include "common/Fixture.h"
+#include "common/Growth.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,46 +33,39 @@ private slots:
 void tst_FuzzRegressions::loaderInput_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("before");   // the table's text before the description,
+    QTest::addColumn<QByteArray>("after");    // and after it
     QTest::addColumn<Table>("table");
-    QTest::addColumn<qsizetype>("descroSize"); // of the loaded description
 
     // A description made only of line-break markers: expanding it took a time that grew with
     // the square of its length (ten minutes under the sanitizers for 1 MB, seconds here).
-    const int n = 250000;
     QTest::newRow("district description of markers")
-        << "district.txt" << QByteArray("Nom;Description\r\nLe Port;" + markers(n) + "\r\n")
-        << Table::District << qsizetype(2 * n);
+        << "district.txt" << QByteArray("Nom;Description\r\nLe Port;") << QByteArray("\r\n") << Table::District;
     QTest::newRow("mutation description of markers")
-        << "mutation.txt" << QByteArray("h\r\nAlpha;Plus;1;Force;" + markers(n) + "\r\n")
-        << Table::Mutation << qsizetype(2 * n);
+        << "mutation.txt" << QByteArray("h\r\nAlpha;Plus;1;Force;") << QByteArray("\r\n") << Table::Mutation;
     QTest::newRow("profile description of markers")
-        << "profil.txt" << QByteArray("h\r\nAsserment\xe9;True;" + markers(n) + ";1;\r\n")
-        << Table::Profil << qsizetype(2 * n);
+        << "profil.txt" << QByteArray("h\r\nAsserment\xe9;True;") << QByteArray(";1;\r\n") << Table::Profil;
     QTest::newRow("art description of markers")
-        << "martial_art.txt" << QByteArray("h\r\nBoxe;1;1;" + markers(n) + ";\r\n")
-        << Table::MartialArt << qsizetype(2 * n);
+        << "martial_art.txt" << QByteArray("h\r\nBoxe;1;1;") << QByteArray(";\r\n") << Table::MartialArt;
 }
 
 void tst_FuzzRegressions::loaderInput()
 {
     QFETCH(QString, file);
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
     QFETCH(Table, table);
-    QFETCH(qsizetype, descroSize);
 
-    // The one table of the case; the others are missing, which the loader reports and skips.
+    // The one table of the case, with a description of `n` markers; the others are missing,
+    // which the loader reports and skips.
+    const int n = 250000;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeBytes(dir.path(), file, content);
+    QVERIFY(writeBytes(dir.path(), file, before + markers(n) + after));
 
     QStringList reports;
     prcClearReferenceData();
-    QElapsedTimer timer;
-    timer.start();
     Tools::prcLoadReferenceData([&](const QString& text, MsgIcon) { reports << text; }, dir.path());
-    // Tens of milliseconds when the work is linear in the input, minutes when it is not.
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 
     for (const QString& r : reports)
         QVERIFY2(r.startsWith(QStringLiteral("Fichier ")) && r.endsWith(QStringLiteral(" manquant.")),
@@ -99,8 +92,20 @@ void tst_FuzzRegressions::loaderInput()
         descro = gcolDistrict.Item(1)->sDescro;
         break;
     }
-    QCOMPARE(descro.size(), descroSize);
-    QCOMPARE(descro, QStringLiteral("\r\n").repeated(int(descroSize / 2)));
+    QCOMPARE(descro.size(), qsizetype(2 * n));
+    QCOMPARE(descro, QStringLiteral("\r\n").repeated(n));
+
+    // The work grows in step with the description: a hundred times as many markers take about
+    // a hundred times as long, where work that grew with the square would take ten thousand.
+    QTemporaryDir smaller;
+    QVERIFY(smaller.isValid());
+    QVERIFY(writeBytes(smaller.path(), file, before + markers(n / 100) + after));
+    const auto load = [](const QString& folder) {
+        prcClearReferenceData();
+        Tools::prcLoadReferenceData({}, folder);
+    };
+    const double growth = timeGrowth(load, smaller.path(), dir.path());
+    QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 
 QTEST_MAIN(tst_FuzzRegressions)

@@ -1,6 +1,7 @@
 // The host of the child windows: where a window opens with and without the main window's
 // area, the cascade of new windows, activation, and the open windows in their order.
 
+#include "common/Windows.h"
 #include "services/ChildHost.h"
 
 #include <QApplication>
@@ -13,12 +14,6 @@
 #include <memory>
 
 namespace {
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 QWidget* captioned(const QString& caption)
 {
     auto* w = new QWidget;

@@ -1,5 +1,6 @@
 // The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
 
+#include "common/MainWindowScene.h"
 #include "services/FrmReadMe.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
@@ -20,11 +21,10 @@
 #include <memory>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 int readMeWindows(frmMain* main)
@@ -34,12 +34,6 @@ int readMeWindows(frmMain* main)
         if (qobject_cast<FrmReadMe*>(s->widget()))
             ++n;
     return n;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 } // namespace
 
@@ -59,43 +53,29 @@ private slots:
     void mainWindowCloseClosesIt();
 
 private:
-    QString m_oldCurrent;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_main;
+    MainWindowScene m_scene;
 };
 
 void tst_ReadMe::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    m_oldCurrent = QDir::currentPath();
 }
 
+// The read-me file is read from the scene's current folder.
 void tst_ReadMe::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    setSettingsFile(m_dir->filePath("settings.ini"));
-    m_main = std::make_unique<frmMain>();
-    gfrmMain = m_main.get();
-    m_main->resize(900, 700);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(m_scene.setUp(QSize(900, 700)));
 }
 
 void tst_ReadMe::cleanup()
 {
-    m_main.reset();
-    flushDeletes();
+    m_scene.tearDown();
     QVERIFY(!FrmReadMe::Shared());
-    QDir::setCurrent(m_oldCurrent);
-    setSettingsFile(QString());
-    m_dir.reset();
 }
 
 void tst_ReadMe::secondRequestBringsTheSameWindowForward()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Premier texte}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Premier texte}"));
     FrmReadMe* first = FrmReadMe::ShowShared();
     QVERIFY(first);
     QCOMPARE(first->rtbReadMe->toPlainText(), QStringLiteral("Premier texte"));
@@ -109,49 +89,48 @@ void tst_ReadMe::secondRequestBringsTheSameWindowForward()
     other->setWindowTitle("Définition Ada");
     QMdiSubWindow* otherSub = ChildHost::hostChild(other);
     otherSub->show();
-    m_main->mdiArea()->setActiveSubWindow(otherSub);
-    QCOMPARE(m_main->mdiArea()->currentSubWindow(), otherSub);
+    m_scene.main->mdiArea()->setActiveSubWindow(otherSub);
+    QCOMPARE(m_scene.main->mdiArea()->currentSubWindow(), otherSub);
 
-    writeFile("ReadMe.rtf", "{\\rtf1 Autre texte}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Autre texte}"));
     FrmReadMe* second = FrmReadMe::ShowShared();
     QCOMPARE(second, first);
-    QCOMPARE(readMeWindows(m_main.get()), 1);
-    QCOMPARE(m_main->mdiArea()->currentSubWindow(), sub);
+    QCOMPARE(readMeWindows(m_scene.main), 1);
+    QCOMPARE(m_scene.main->mdiArea()->currentSubWindow(), sub);
     // Not read again.
     QCOMPARE(second->rtbReadMe->toPlainText(), QStringLiteral("Premier texte"));
 }
 
 void tst_ReadMe::requestAfterCloseReadsTheFileAgain()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Avant}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Avant}"));
     FrmReadMe* w = FrmReadMe::ShowShared();
     QTest::mouseClick(w->cmdClose, Qt::LeftButton);
     flushDeletes();
     QVERIFY(!FrmReadMe::Shared());
-    QCOMPARE(readMeWindows(m_main.get()), 0);
+    QCOMPARE(readMeWindows(m_scene.main), 0);
 
-    writeFile("ReadMe.rtf", "{\\rtf1 Apr\\'e8s}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Apr\\'e8s}"));
     w = FrmReadMe::ShowShared();
     QCOMPARE(w->rtbReadMe->toPlainText(), QStringLiteral("Après"));
-    QCOMPARE(readMeWindows(m_main.get()), 1);
+    QCOMPARE(readMeWindows(m_scene.main), 1);
 }
 
 void tst_ReadMe::escapeCloses()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Texte}"));
     QPointer<FrmReadMe> w = FrmReadMe::ShowShared();
     QTest::keyClick(w->rtbReadMe, Qt::Key_Escape);
     flushDeletes();
     QVERIFY(w.isNull());
-    QCOMPARE(readMeWindows(m_main.get()), 0);
+    QCOMPARE(readMeWindows(m_scene.main), 0);
 }
 
 void tst_ReadMe::tabSkipsClose()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Texte}"));
     FrmReadMe* w = FrmReadMe::ShowShared();
-    QApplication::setActiveWindow(m_main.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QVERIFY(activate(m_scene.main));
     w->rtbReadMe->setFocus();
     QTRY_VERIFY(w->rtbReadMe->hasFocus());
     QTest::keyClick(w->rtbReadMe, Qt::Key_Tab);
@@ -161,10 +140,10 @@ void tst_ReadMe::tabSkipsClose()
 
 void tst_ReadMe::contentsMenuShowsIt()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Aide}");
-    m_main->findChild<QAction*>("mnuHelpContents")->trigger();
-    m_main->findChild<QAction*>("mnuHelpContents")->trigger();
-    QCOMPARE(readMeWindows(m_main.get()), 1);
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Aide}"));
+    m_scene.main->findChild<QAction*>("mnuHelpContents")->trigger();
+    m_scene.main->findChild<QAction*>("mnuHelpContents")->trigger();
+    QCOMPARE(readMeWindows(m_scene.main), 1);
     QVERIFY(FrmReadMe::Shared());
     QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(), QStringLiteral("Aide"));
 }
@@ -190,7 +169,7 @@ void tst_ReadMe::whatTheBoxShows()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     if (present)
-        writeFile("ReadMe.rtf", bytes);
+        QVERIFY(writeFile("ReadMe.rtf", bytes));
     FrmReadMe* w = FrmReadMe::ShowShared();
     // The plain-text view shows non-breaking spaces as spaces.
     QCOMPARE(w->rtbReadMe->toPlainText(), QString(expected).replace(QChar::Nbsp, QLatin1Char(' ')));
@@ -199,9 +178,9 @@ void tst_ReadMe::whatTheBoxShows()
 
 void tst_ReadMe::mainWindowCloseClosesIt()
 {
-    writeFile("ReadMe.rtf", "{\\rtf1 Texte}");
+    QVERIFY(writeFile("ReadMe.rtf", "{\\rtf1 Texte}"));
     QPointer<FrmReadMe> w = FrmReadMe::ShowShared();
-    m_main->close();
+    m_scene.main->close();
     flushDeletes();
     QVERIFY(w.isNull());
 }

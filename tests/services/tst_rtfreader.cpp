@@ -1,8 +1,8 @@
 // The rich-text reader: what it shows of well-formed and of damaged input.
 
+#include "common/Growth.h"
 #include "services/RtfReader.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,6 +17,12 @@ QString rawText(const QByteArray& rtf)
     QTextDocument doc;
     RtfReader::read(rtf, doc);
     return doc.toRawText();
+}
+
+// Text in `depth` nested groups, the innermost one bold: "a{{...{\\b x}...}} y".
+QByteArray nested(int depth)
+{
+    return "{\\rtf1 a" + QByteArray(depth, '{') + "\\b x" + QByteArray(depth, '}') + " y}";
 }
 
 // Character format of the character at `index` of the document's text.
@@ -229,26 +235,26 @@ void tst_RtfReader::paragraphAlignment()
 void tst_RtfReader::deepNestingKeepsOuterFormat()
 {
     const int depth = 200000;
-    QByteArray rtf = "{\\rtf1 a";
-    rtf += QByteArray(depth, '{');
-    rtf += "\\b x";
-    rtf += QByteArray(depth, '}');
-    rtf += " y}";
-    QElapsedTimer timer;
-    timer.start();
     QTextDocument doc;
-    RtfReader::read(rtf, doc);
-    QVERIFY(timer.elapsed() < 5000);
+    RtfReader::read(nested(depth), doc);
     QCOMPARE(doc.toRawText(), QStringLiteral("ax y"));
     QCOMPARE(formatAt(doc, 1).fontWeight(), int(QFont::Bold));
     // Leaving every group restores the format of the outermost text.
     QVERIFY(formatAt(doc, 3).fontWeight() != QFont::Bold);
+
+    // The work grows in step with the depth: a hundred times deeper takes about a hundred
+    // times as long, where work that grew with the square would take ten thousand times.
+    const auto read = [](const QByteArray& rtf) {
+        QTextDocument document;
+        RtfReader::read(rtf, document);
+    };
+    const double growth = timeGrowth(read, nested(depth / 100), nested(depth));
+    QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 
 void tst_RtfReader::randomBytesNeverHang()
 {
-    QElapsedTimer timer;
-    timer.start();
+    // A reader that looped for ever would meet the test runner's time-out.
     QRandomGenerator rng(20261214);
     const QByteArray alphabet = "{}\\\\\\'ubinparfsc0123456789-;? \xe9\xff\r\n";
     for (int round = 0; round < 200; ++round) {
@@ -261,7 +267,18 @@ void tst_RtfReader::randomBytesNeverHang()
         RtfReader::read(data, doc);
         QVERIFY(doc.characterCount() <= data.size() + 2);
     }
-    QVERIFY(timer.elapsed() < 20000);
+
+    // And the work grows in step with the input: the same random text a hundred times over
+    // takes about a hundred times as long.
+    QByteArray block;
+    for (int i = 0; i < 4000; ++i)
+        block += alphabet.at(rng.bounded(int(alphabet.size())));
+    const auto read = [](const QByteArray& rtf) {
+        QTextDocument doc;
+        RtfReader::read(rtf, doc);
+    };
+    const double growth = timeGrowth(read, "{\\rtf1 " + block, "{\\rtf1 " + block.repeated(100));
+    QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 
 void tst_RtfReader::readReplacesEarlierContent()

@@ -1,6 +1,8 @@
+#pragma once
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
 // on both pages, and small file helpers that report to their caller.
 
+#include "common/Windows.h"
 #include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
@@ -17,12 +19,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // What each test of a sheet starts from: a temporary folder as the current folder and a shown
 // multiple-document area, as the main window hands down, to hold the sheet windows.
