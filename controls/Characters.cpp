@@ -1,6 +1,9 @@
 #include "controls/Characters.h"
 
+#include <QLineEdit>
 #include <QTextBoundaryFinder>
+
+#include <limits>
 
 QString leftCharacters(const QString& text, qsizetype count)
 {
@@ -16,4 +19,10 @@ QString leftCharacters(const QString& text, qsizetype count)
             return text.left(finder.position());
     }
     return text;
+}
+
+void prcNoLengthLimit(QLineEdit* box)
+{
+    if (box)
+        box->setMaxLength(std::numeric_limits<int>::max());
 }

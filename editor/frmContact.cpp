@@ -1,5 +1,6 @@
 #include "editor/frmContact.h"
 
+#include "controls/Characters.h"
 #include "controls/KeyboardFocus.h"
 #include "controls/ListBox.h"
 #include "controls/Palette.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -57,7 +57,7 @@ frmContact::frmContact(frmPersonnage* editor, QWidget* parent)
     txtContactName = new QLineEdit(this);
     txtContactName->setObjectName("txtContactName");
     txtContactName->setGeometry(twipsRect(720, 240, 3495, 285));
-    txtContactName->setMaxLength(std::numeric_limits<int>::max());   // no limit of its own
+    prcNoLengthLimit(txtContactName);
     Label20 = new QLabel("Description", this);
     Label20->setObjectName("Label20");
     Label20->setGeometry(twipsRect(240, 720, 855, 255));

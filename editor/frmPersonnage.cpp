@@ -1,5 +1,6 @@
 #include "editor/frmPersonnage.h"
 
+#include "controls/Characters.h"
 #include "controls/Frame.h"
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
@@ -83,6 +84,7 @@ QLineEdit* textBox(QWidget* parent, const QString& name, int l, int t, int w, in
 {
     auto* c = place<QLineEdit>(parent, name, l, t, w, h);
     c->setFocusPolicy(Qt::ClickFocus);
+    prcNoLengthLimit(c);
     return c;
 }
 
@@ -132,6 +134,7 @@ QComboBox* editCombo(QWidget* parent, const QString& name, int l, int t, int w, 
 {
     auto* c = place<QComboBox>(parent, name, l, t, w, h);
     c->setEditable(true);
+    prcNoLengthLimit(c->lineEdit());
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
     c->setMaxVisibleItems(16);

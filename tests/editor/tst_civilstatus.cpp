@@ -2,7 +2,9 @@
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <memory>
@@ -26,6 +28,32 @@ private slots:
     void initTestCase() { QCOMPARE(fx.load(skillTables()), QStringList()); }
     void init() { fx.init(); }
     void cleanup() { fx.cleanup(); }
+
+    // A pasted text longer than Qt's default limit of a one-line box stays whole: no character
+    // is cut in two (here an emoji straddles the 32767th 16-bit unit) and none is lost.
+    void longPasteKeepsEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("character name") << "txtPerso";
+        QTest::newRow("player name") << "txtJoueur";
+        QTest::newRow("district typed") << "cmbDistrict";
+    }
+    void longPasteKeepsEveryCharacter()
+    {
+        QFETCH(QString, box);
+        auto w = loadedEditor();
+        QWidget* control = w->findChild<QWidget*>(box);
+        QVERIFY(control);
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+        QVERIFY(edit);
+        const QString pasted = QString(32766, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("bc");
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), pasted.size());
+        QCOMPARE(edit->text(), pasted);
+    }
 
     void choosingADistrictShowsIt()
     {
