@@ -40,11 +40,16 @@ struct PrivateCopy {
     QTemporaryDir dir;
     QString path;
 
-    explicit PrivateCopy(const QByteArray& bytes) : path(dir.filePath(QStringLiteral("store.ini")))
+    // Without a private folder the path stays empty: QSettings then reads nothing and writes
+    // nowhere.
+    explicit PrivateCopy(const QByteArray& bytes)
     {
+        if (!dir.isValid())
+            return;
+        path = dir.filePath(QStringLiteral("store.ini"));
         QFile file(path);
-        if (dir.isValid() && file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            path.clear();
     }
 };
 
@@ -60,7 +65,7 @@ public:
     {
         sync();
         QFile file(PrivateCopy::path);
-        if (status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
+        if (PrivateCopy::path.isEmpty() || status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
             return std::nullopt;
         return file.readAll();
     }

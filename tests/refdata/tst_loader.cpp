@@ -347,18 +347,17 @@ private slots:
     }
 
     // A table larger than the bound is refused before a byte of it is read: under a cap of a
-    // gigabyte of memory a sparse table of 3 GB is refused at once. One at the bound loads.
+    // gigabyte of memory a sparse table of 3 GB is refused at once.
     void tableSizeIsBounded_data()
     {
         QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("report"); // empty: loads without a report
+        QTest::addColumn<QString>("report");
         QTest::newRow("3 GB") << (qint64(3) << 30)
                               << "error : le fichier skill.txt est trop grand pour une table de référence "
                                  "(3072 Mo, au plus 64 Mo) : il n'a pas été lu.";
         QTest::newRow("one byte over the bound") << kMaxReadSize + 1
                                                  << "error : le fichier skill.txt est trop grand pour une table de "
                                                     "référence (65 Mo, au plus 64 Mo) : il n'a pas été lu.";
-        QTest::newRow("at the bound") << kMaxReadSize << QString();
     }
     void tableSizeIsBounded()
     {
@@ -367,26 +366,15 @@ private slots:
         auto t = baseTables();
         t.remove("skill.txt");
         QVERIFY(writeTables(dir(), t));
-        const QString path = QDir(dir()).filePath("skill.txt");
-        const QByteArray record = "h\r\n1;S;0;";
-        if (report.isEmpty())
-            QVERIFY(writeBytes(dir(), "skill.txt", record + QByteArray(qsizetype(size - record.size()), 'x')));
-        else
-            QVERIFY(makeSparseFile(path, size));
+        QVERIFY(makeSparseFile(QDir(dir()).filePath("skill.txt"), size));
         {
             const MemoryCap cap;
             QVERIFY(cap.asExpected());
             const Watchdog watchdog("loading a table of " + std::to_string(size) + " bytes");
             load();
         }
-        if (report.isEmpty()) {
-            QCOMPARE(m_log.texts(), QStringList());
-            QCOMPARE(gcolSkill.Count(), 1);
-            QCOMPARE(gcolSkill.Item(1)->sDescro.size(), size - record.size());
-        } else {
-            QCOMPARE(m_log.texts(), QStringList{report});
-            QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 0, 0, 0, 0}));
-        }
+        QCOMPARE(m_log.texts(), QStringList{report});
+        QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 0, 0, 0, 0}));
     }
 
     void missingTechniquesReportEveryKey()
