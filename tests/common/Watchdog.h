@@ -1,7 +1,7 @@
 #pragma once
 // Guards a step of a test that could block for good (a pipe opened for reading, a lock that
-// never comes free): when the step has not ended after the given time, the watchdog names it
-// and aborts the test program, so that a block fails the test instead of hanging it.
+// never comes free): unless destroyed within `seconds`, the watchdog names the step and aborts
+// the test program, so that a block fails the test instead of hanging it.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,12 +13,11 @@
 
 class Watchdog {
 public:
-    explicit Watchdog(std::string step, std::chrono::seconds limit = std::chrono::seconds(20))
-        : m_step(std::move(step)), m_thread([this, limit] {
+    Watchdog(int seconds, std::string step)
+        : m_step(std::move(step)), m_thread([this, seconds] {
               std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_ended.wait_for(lock, limit, [this] { return m_done; })) {
-                  std::fprintf(stderr, "FAIL! blocked for %lld s: %s\n", static_cast<long long>(limit.count()),
-                               m_step.c_str());
+              if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                  std::fprintf(stderr, "FAIL! blocked for %d s: %s\n", seconds, m_step.c_str());
                   std::fflush(stderr);
                   std::abort();
               }

@@ -336,7 +336,7 @@ private slots:
         const QString path = QDir(dir()).filePath("grade.txt");
         QVERIFY(putNotAFile(path, kind));
         {
-            const Watchdog watchdog("loading the tables with grade.txt not a file");
+            const Watchdog watchdog(20, "loading the tables with grade.txt not a file");
             load();
         }
         QCOMPARE(m_log.texts(), QStringList{"error : le fichier grade.txt existe mais ne peut pas être ouvert en "
@@ -370,7 +370,7 @@ private slots:
         {
             const MemoryCap cap;
             QVERIFY(cap.asExpected());
-            const Watchdog watchdog("loading a table of " + std::to_string(size) + " bytes");
+            const Watchdog watchdog(20, "loading a table of " + std::to_string(size) + " bytes");
             load();
         }
         QCOMPARE(m_log.texts(), QStringList{report});

@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, what);
         const QString name = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'_'));
         QVERIFY(putNotAFile(name, kind));
-        const Watchdog watchdog("reading what is not a file");
+        const Watchdog watchdog(20, "reading what is not a file");
         const FileContent read = fncReadRegularFile(name);
         QCOMPARE(read.status, ReadStatus::NotRegular);
         QCOMPARE(read.what, what);

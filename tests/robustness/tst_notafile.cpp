@@ -99,7 +99,7 @@ private slots:
         QPointer<frmMain> main;
         QString help;
         {
-            const Watchdog watchdog("a player's run with " + thing.toStdString() + " not a file", std::chrono::seconds(60));
+            const Watchdog watchdog(60, "a player's run with " + thing.toStdString() + " not a file");
             main = Declaration::fncStartUp(QStringLiteral("."), msgBoxReporter());
             QVERIFY(main && main->isVisible());
             QTRY_COMPARE(main->frameGeometry(), QRect(67, 67, 433, 433)); // 1000, 1000, 6500, 6500 twips

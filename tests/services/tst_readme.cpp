@@ -215,7 +215,7 @@ void tst_ReadMe::notAFileIsUnreadable()
     QFETCH(NotAFile, kind);
     QVERIFY(putNotAFile("ReadMe.rtf", kind));
     {
-        const Watchdog watchdog("Help > Contents with ReadMe.rtf not a file");
+        const Watchdog watchdog(20, "Help > Contents with ReadMe.rtf not a file");
         QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
     }
     FrmReadMe* w = FrmReadMe::Shared();
@@ -242,7 +242,7 @@ void tst_ReadMe::tooLargeIsRefusedUnread()
     {
         const MemoryCap cap;
         QVERIFY(cap.asExpected());
-        const Watchdog watchdog("Help > Contents with a help of " + std::to_string(size) + " bytes");
+        const Watchdog watchdog(20, "Help > Contents with a help of " + std::to_string(size) + " bytes");
         QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
     }
     QVERIFY(FrmReadMe::Shared());

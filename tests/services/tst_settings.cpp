@@ -99,7 +99,7 @@ private slots:
         QFETCH(NotAFile, kind);
         QVERIFY(putNotAFile(m_store, kind));
         {
-            const Watchdog watchdog("the settings store not a file");
+            const Watchdog watchdog(20, "the settings store not a file");
             QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), 1000.0);
             QVERIFY(!fncOpenSettings()->contains("Settings/MainLeft"));
             prcSaveSetting(kSection, "MainLeft", "1200");
@@ -122,7 +122,7 @@ private slots:
         {
             const MemoryCap cap;
             QVERIFY(cap.asExpected());
-            const Watchdog watchdog("a settings store of 3 GB");
+            const Watchdog watchdog(20, "a settings store of 3 GB");
             QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), 1000.0);
             prcSaveSetting(kSection, "MainLeft", "1200");
         }
@@ -149,7 +149,7 @@ private slots:
             QVERIFY(putNotAFile(m_store + ".lock", NotAFile::Fifo));
         QVERIFY(putNotAFile(m_store + suffix, kind));
         {
-            const Watchdog watchdog("saving a setting with " + suffix.toStdString() + " not a file");
+            const Watchdog watchdog(20, "saving a setting with " + suffix.toStdString() + " not a file");
             prcSaveSetting(kSection, "MainLeft", "20");
         }
         QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), 20.0);
