@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +74,12 @@ inline frmFeuille* taggedSheet(const QString& name, const QString& tag)
     QString back = tag;
     Tools::prcPrintTextInFrame(back, *f->pctVerso, *f->shp(QStringLiteral("shpMatos")), 0, 0);
     return f;
+}
+
+// Presses "&Save" as the player does, with the mouse.
+inline void pressSave(frmFeuille* sheet)
+{
+    QTest::mouseClick(sheet->cmdSave[0], Qt::LeftButton);
 }
 
 inline QByteArray readFile(const QString& path)

@@ -251,7 +251,7 @@ void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
 
     SheetSave::setLockTimeout(0);   // any wait would end in "another save"
     MsgRecorder rec;
-    taggedSheet("Anouk", "Instance B")->cmdSave[0]->click();
+    pressSave(taggedSheet("Anouk", "Instance B"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
     QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
@@ -293,7 +293,7 @@ void tst_ConcurrentSave::killedSaveIsSettled()
     MsgRecorder rec;
     rec.answers = {MsgAnswer::OK, MsgAnswer::No};
     SheetSave::setLockTimeout(0);
-    mine->cmdSave[0]->click();
+    pressSave(mine);
 
     const bool complete = stage == "back-in-place";
     const bool asked = earlier || complete;

@@ -263,7 +263,7 @@ QString tst_SheetSave::failedSave(const QString& name)
     f->setDrawnPower(frmFeuille::DrawnPower{"Alpha", "Plus", secretPower()});
     editor->prcCloseWhenSaved(f);
     const QImage shown = f->pctRecto->Image();
-    f->cmdSave[0]->click();
+    pressSave(f);
     m_boxes = rec.boxes;
     flushDeletes();
     if (f.isNull() || editor.isNull())
@@ -729,7 +729,7 @@ void tst_SheetSave::failedWriteLosesNothing()
     });
     if (reason.isEmpty()) {
         MsgRecorder rec;
-        taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+        pressSave(taggedSheet("Anouk", "Joueuse"));
         QCOMPARE(rec.boxes.size(), 3);
         QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
         QVERIFY(calls > 2);
@@ -858,7 +858,7 @@ void tst_SheetSave::somethingAtANameNeverBlocks()
     if (message.isEmpty()) {
         MsgRecorder rec;
         QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
-        f->cmdSave[0]->click();
+        pressSave(f);
         QCOMPARE(rec.boxes.size(), boxes);
         QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
         QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
@@ -896,7 +896,7 @@ void tst_SheetSave::leftoverLockIsTakenAtOnce()
     QVERIFY(writeFile("Perso/.verrou", content));
     SheetSave::setLockTimeout(0);   // any wait would end in "another save"
     MsgRecorder rec;
-    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    pressSave(taggedSheet("Anouk", "Joueuse"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
@@ -968,7 +968,7 @@ void tst_SheetSave::interruptedSaveIsSettled()
     Watchdog watchdog(30, "a save after an interrupted one");
     MsgRecorder rec;
     rec.answers = {MsgAnswer::OK, answer};
-    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    pressSave(taggedSheet("Anouk", "Joueuse"));
 
     QCOMPARE(rec.boxes.size() > 1 && rec.boxes[1].buttons == MsgButtons::YesNo, asked);
     const bool saved = !asked || answer == MsgAnswer::Yes;
@@ -1022,7 +1022,7 @@ void tst_SheetSave::folderReplacedDuringTheSave()
             replace();
         return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
     });
-    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
+    pressSave(taggedSheet("Anouk", "Joueuse"));
     setMsgBoxHandler({});
 
     QVERIFY(replaced);
