@@ -72,6 +72,10 @@ QString fncFailure(const SheetSave::Failure& f)
             return QStringLiteral("Une autre sauvegarde est en cours dans le dossier %1 et ne s'est pas terminée "
                                   "à temps.\n%2 Réessayez dans un instant.")
                 .arg(folder, kNotSaved);
+        return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2.\n")
+                   .arg(folder, fncErrorReason(f.error))
+            + kNotSaved;
+    case Step::LockFile:
         if (f.inTheWay != Entry::None)
             return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2 porte le nom %3, "
                                   "que la sauvegarde réserve à son verrou. Déplacez-le ou supprimez-le, puis "

@@ -245,24 +245,24 @@ Result SaveFolder::lock(const std::function<void()>& beginWait)
         int error = 0;
         const Entry there = entryAt(m_dir, name, &error);
         if (error)
-            return Failure{Step::Lock, shown, error, Entry::None, {}};
+            return Failure{Step::LockFile, shown, error, Entry::None, {}};
         if (there != Entry::None && there != Entry::File)
-            return Failure{Step::Lock, shown, EEXIST, there, {}};
+            return Failure{Step::LockFile, shown, EEXIST, there, {}};
         const int fd = ::openat(m_dir, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
             error = errno;
             const Entry now = entryAt(m_dir, name);
-            return Failure{Step::Lock, shown, error, now == Entry::File ? Entry::None : now, {}};
+            return Failure{Step::LockFile, shown, error, now == Entry::File ? Entry::None : now, {}};
         }
         struct stat st;
         if (::fstat(fd, &st) != 0) {
             error = errno;
             ::close(fd);
-            return Failure{Step::Lock, shown, error, Entry::None, {}};
+            return Failure{Step::LockFile, shown, error, Entry::None, {}};
         }
         if (!S_ISREG(st.st_mode)) {   // put there between the look and the opening
             ::close(fd);
-            return Failure{Step::Lock, shown, EEXIST, fncEntryKind(st.st_mode), {}};
+            return Failure{Step::LockFile, shown, EEXIST, fncEntryKind(st.st_mode), {}};
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat now;

@@ -48,7 +48,8 @@ std::optional<NameFault> fncNameFault(const QString& name);
 enum class Step {
     MakeFolder,   // ./Perso was missing, or something else than a folder holds its name
     OpenFolder,   // ./Perso is a folder that could not be opened
-    Lock,         // the folder could not be reserved; EWOULDBLOCK: another save held it too long
+    LockFile,     // the lock file could not be made or opened, or something else holds its name
+    Lock,         // the lock could not be taken; EWOULDBLOCK: another save held it too long
     Settle,       // what an interrupted save left could not be put in order
     Check,        // whether an earlier front page exists could not be found out
     Write,        // a page could not be written to its temporary file
