@@ -1,42 +1,76 @@
-// Saving a sheet: the handler of the sheet window's save buttons and the file steps it takes.
+// The file steps of saving a sheet.
+//
+// The order of a save, and what an interruption at any point leaves. F and B are the final
+// front and back pages (<name>_1.bmp, <name>_2.bmp), T1 and T2 their temporary files
+// (<name>_1.tmp, <name>_2.tmp), O the earlier front page set aside (<name>_1.old).
+//
+//   1. T1 is written and synced, then T2: T2 is only made once T1 is complete.
+//   2. When there is an earlier front page: F is renamed O.
+//   3. T1 is renamed F.
+//   4. T2 is renamed B.
+//   5. O is removed, and the folder synced.
+//
+// Which of T1, T2 and O are there tells every state apart:
+//   - T1 there: nothing of the new pair is in place. F and B are the earlier pages, except that
+//     the earlier front page may be set aside as O. Settled by putting O back as F, then
+//     removing T2, then T1.
+//   - T2 there without T1: the new front page is in place as F and the new back page still
+//     temporary; O, when there, is the earlier front page. Settled by renaming F back to T1,
+//     which is the state above, and settling that. Without O there was no earlier front page
+//     (a first save, or an earlier back page alone): the new front goes and nothing is asked.
+//   - neither, but O: both new pages are in place. Settled by removing O.
+//   - none of the three: nothing to settle.
+// Every step of settling leaves a state of this list, so a save interrupted while settling is
+// settled by the next one: that is why O is put back before the temporary files go, and T2
+// goes before T1. A save that fails after writing its temporary files undoes itself the same
+// way. Only regular files at T1 and T2 count as ours: a save never makes anything else there.
+//
+// The lock is the lock file ./Perso/.verrou, opened without following a link and locked with
+// flock(2), which the system frees when its holder ends: a lock file left behind by a killed
+// save is taken by the next save at once. A save that ends removes the file while it still
+// holds it; a save that took a lock on a file removed meanwhile finds that the name no longer
+// leads to it and tries again.
 
 #include "sheet/SheetSave.h"
 
-#include "refdata/Conversions.h"
-#include "services/MsgBox.h"
-#include "sheet/FramePrinter.h"
-#include "sheet/frmFeuille.h"
-#include "sheet/PagePicture.h"
-
-#include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
-#include <QLockFile>
-#include <QPointer>
 
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace SheetSave {
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("La feuille n'a pas été sauvegardée.");
-
 int g_lockTimeout = 5000;
 WriteFn g_write;
+StageHook g_stageHook;
 
-QByteArray local(const QString& path)
+void reach(Stage stage)
 {
-    return QFile::encodeName(path);
+    if (g_stageHook)
+        g_stageHook(stage);
 }
 
-QString codePoint(char32_t c)
+QByteArray local(const QString& name)
 {
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QFile::encodeName(name);
+}
+
+// What the folder holds at `name` (a name inside it); Entry::None when nothing, with `error`
+// set when that could not be found out.
+Entry entryAt(int dir, const QByteArray& name, int* error = nullptr)
+{
+    struct stat st;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return fncEntryKind(st.st_mode);
+    if (error)
+        *error = errno == ENOENT ? 0 : errno;
+    return Entry::None;
 }
 
 // A character that a file name must not hold because it does not show as itself.
@@ -69,24 +103,6 @@ void forEachCodePoint(const QString& text, F&& f)
     }
 }
 
-// The name as a message can show it: every hidden character written as its code point.
-QString shownName(const QString& name)
-{
-    QString shown;
-    forEachCodePoint(name, [&](char32_t c) {
-        if (isHidden(c))
-            shown += u'<' + codePoint(c) + u'>';
-        else
-            shown += QString::fromUcs4(&c, 1);
-    });
-    return shown;
-}
-
-QString failedFile(const QString& path, int error)
-{
-    return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(path, fncErrorReason(error)) + kNotSaved;
-}
-
 long writeSome(int fd, const char* data, unsigned long size)
 {
     if (g_write)
@@ -94,7 +110,7 @@ long writeSome(int fd, const char* data, unsigned long size)
     return long(::write(fd, data, size));
 }
 
-// 0, or the error number of the first failing step.
+// 0, or the error number of the first failing write. An interrupted write is tried again.
 int writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
@@ -114,64 +130,21 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-// Removes a directory entry of ours that may be left from an interrupted save; 0 when there
-// was none.
-int removeLeftover(const QString& path)
-{
-    if (::unlink(local(path).constData()) == 0 || errno == ENOENT)
-        return 0;
-    return errno;
-}
-
-// Writes `bytes` into a new file `path` (never through a link: a leftover entry of that name
-// is removed first) and makes it durable; 0 or the error number.
-int writeNewFile(const QString& path, const QByteArray& bytes)
-{
-    if (const int e = removeLeftover(path))
-        return e;
-    const int fd = ::open(local(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return errno;
-    int e = writeAll(fd, bytes);
-    if (e == 0 && ::fsync(fd) != 0)
-        e = errno;
-    if (::close(fd) != 0 && e == 0)
-        e = errno;
-    if (e != 0)
-        ::unlink(local(path).constData());
-    return e;
-}
-
-// Makes the renames of the folder durable; a folder that cannot be synced is no failure.
-void syncFolder()
-{
-    const int fd = ::open(local(kFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// The names of one sheet's files inside the folder, and how a message shows them.
+struct SheetNames {
+    explicit SheetNames(const QString& name)
+        : shown{fncPagePath(name, 1), fncPagePath(name, 2), kFolder + u'/' + name + QStringLiteral("_1.tmp"),
+                kFolder + u'/' + name + QStringLiteral("_2.tmp"), kFolder + u'/' + name + QStringLiteral("_1.old")}
+    {
+        for (int i = 0; i < 5; ++i)
+            inFolder[i] = local(shown[i].mid(kFolder.size() + 1));
     }
-}
-
-int renameEntry(const QString& from, const QString& to)
-{
-    return ::rename(local(from).constData(), local(to).constData()) == 0 ? 0 : errno;
-}
-
-bool isFolder(const QString& path)
-{
-    struct stat st;
-    return ::lstat(local(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The page as the bytes of a 24-bit BMP file; the failure message otherwise.
-Failure encodePage(const PagePicture& page, const QString& path, QByteArray& bytes)
-{
-    QBuffer buffer(&bytes);
-    QString error;
-    if (buffer.open(QIODevice::WriteOnly) && page.saveBmp(buffer, &error))
-        return std::nullopt;
-    return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(path, error) + kNotSaved;
-}
+    enum { Front, Back, FrontTemp, BackTemp, SetAside };
+    QString shown[5];
+    QByteArray inFolder[5];
+    // The final page a file of the sheet stands for.
+    const QString& pageOf(int file) const { return shown[file == Back || file == BackTemp ? Back : Front]; }
+};
 
 } // namespace
 
@@ -180,176 +153,287 @@ QString fncPagePath(const QString& name, int page)
     return kFolder + u'/' + name + QStringLiteral("_%1.bmp").arg(page);
 }
 
-QString fncNameRefusal(const QString& name)
+QString fncCodePoint(char32_t c)
 {
-    QString why;
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<NameFault> fncNameFault(const QString& name)
+{
+    std::optional<NameFault> fault;
     bool onlyDotsAndBlanks = true;
     forEachCodePoint(name, [&](char32_t c) {
         if (c != U'.' && !QChar::isSpace(c))
             onlyDotsAndBlanks = false;
-        if (!why.isEmpty())
+        if (fault)
             return;
         if (c == U'/')
-            why = QStringLiteral("il contient une barre oblique (/)");
+            fault = NameFault{NameFault::Slash, c, {}};
         else if (c == U'\\')
-            why = QStringLiteral("il contient une barre oblique inverse (\\)");
+            fault = NameFault{NameFault::Backslash, c, {}};
         else if (QChar::category(c) == QChar::Other_Control)
-            why = QStringLiteral("il contient un caractère de contrôle (%1)").arg(codePoint(c));
+            fault = NameFault{NameFault::Control, c, {}};
         else if (isHidden(c))
-            why = QStringLiteral("il contient un caractère invisible ou de mise en forme (%1)").arg(codePoint(c));
+            fault = NameFault{NameFault::Hidden, c, {}};
     });
-    if (why.isEmpty() && onlyDotsAndBlanks)
-        why = QStringLiteral("il n'est fait que de points ou de blancs, et ses fichiers seraient cachés ou "
-                             "sans nom visible");
-    if (why.isEmpty())
-        return QString();
-    return QStringLiteral("Le nom « %1 » ne peut pas nommer les fichiers de la feuille : %2.\n"
-                          "Corrigez le nom du personnage, puis visualisez-le à nouveau.")
-        .arg(shownName(name), why);
+    if (!fault && onlyDotsAndBlanks)
+        fault = NameFault{NameFault::OnlyDotsAndBlanks, 0, {}};
+    if (fault) {
+        forEachCodePoint(name, [&](char32_t c) {
+            if (isHidden(c))
+                fault->shown += u'<' + fncCodePoint(c) + u'>';
+            else
+                fault->shown += QString::fromUcs4(&c, 1);
+        });
+    }
+    return fault;
 }
 
-QString fncErrorReason(int error)
+Entry fncEntryKind(mode_t mode)
 {
-    switch (error) {
-    case ENOSPC: return QStringLiteral("le disque est plein");
-    case EDQUOT: return QStringLiteral("votre quota d'espace disque est atteint");
-    case EACCES:
-    case EPERM: return QStringLiteral("permission refusée, vous n'avez pas le droit d'écrire à cet endroit");
-    case EROFS: return QStringLiteral("le disque est en lecture seule");
-    case ENAMETOOLONG: return QStringLiteral("le nom du fichier est trop long");
-    case EISDIR:
-    case ENOTEMPTY: return QStringLiteral("un dossier porte ce nom");
-    case ENOTDIR: return QStringLiteral("un fichier se trouve là où un dossier devrait être");
-    case EEXIST: return QStringLiteral("un fichier de ce nom existe déjà");
-    case ENOENT: return QStringLiteral("le dossier n'existe pas ou plus");
-    case EIO: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
-    case ELOOP: return QStringLiteral("trop de liens symboliques s'enchaînent");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("trop de fichiers sont ouverts");
-    case EBUSY:
-    case ETXTBSY: return QStringLiteral("le fichier est en cours d'utilisation");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    switch (mode & S_IFMT) {
+    case S_IFREG: return Entry::File;
+    case S_IFDIR: return Entry::Folder;
+    case S_IFLNK: return Entry::Link;
+    case S_IFIFO: return Entry::Fifo;
+    case S_IFCHR:
+    case S_IFBLK: return Entry::Device;
+    case S_IFSOCK: return Entry::Socket;
+    default: return Entry::File;
     }
 }
 
-Failure fncMakeFolder()
+SaveFolder::~SaveFolder()
 {
-    struct stat st;
-    // A link to a folder is a folder here.
-    if (::stat(local(kFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return std::nullopt;
-    int error = 0;
-    if (::mkdir(local(kFolder).constData(), 0777) == 0)
-        return std::nullopt;
-    error = errno;
-    if (error == EEXIST) {
-        // Another instance made it meanwhile, or something that is no folder holds the name.
-        if (::stat(local(kFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    unlock();
+    if (m_dir >= 0)
+        ::close(m_dir);
+}
+
+Result SaveFolder::open()
+{
+    const QByteArray path = local(kFolder);
+    // Twice: another instance may make the folder between our look and our making it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // O_DIRECTORY: a pipe or a device at the name is found without being opened.
+        m_dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (m_dir < 0 && errno == EACCES)   // a folder we may write into but not list
+            m_dir = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_dir >= 0)
             return std::nullopt;
-        error = ENOTDIR;
+        const int error = errno;
+        if (error == ENOTDIR)
+            return Failure{Step::MakeFolder, kFolder, error, entryAt(AT_FDCWD, path), {}};
+        if (error != ENOENT)
+            return Failure{Step::OpenFolder, kFolder, error, Entry::None, {}};
+        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+            return Failure{Step::MakeFolder, kFolder, errno, Entry::None, {}};
     }
-    return QStringLiteral("Impossible de créer le dossier %1/ : %2.\n").arg(kFolder, fncErrorReason(error)) + kNotSaved;
+    // Still nothing to open although the name is taken: a link that leads nowhere.
+    return Failure{Step::MakeFolder, kFolder, ENOTDIR, entryAt(AT_FDCWD, path), {}};
 }
 
-FolderLock::FolderLock() : m_lock(std::make_unique<QLockFile>(kFolder + QStringLiteral("/.verrou")))
+Result SaveFolder::lock(const std::function<void()>& beginWait)
 {
-    // A save may wait long on the overwrite question; only a holder that is gone frees the
-    // lock early.
-    m_lock->setStaleLockTime(0);
+    const QByteArray name = local(kLockName);
+    const QString shown = kFolder + u'/' + kLockName;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockTimeout);
+    bool waiting = false;
+    for (;;) {
+        // Nothing but a file of ours is opened at the name: a pipe or a device is never opened,
+        // a link never followed.
+        int error = 0;
+        const Entry there = entryAt(m_dir, name, &error);
+        if (error)
+            return Failure{Step::LockFile, shown, error, Entry::None, {}};
+        if (there != Entry::None && there != Entry::File)
+            return Failure{Step::LockFile, shown, EEXIST, there, {}};
+        const int fd = ::openat(m_dir, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            const Entry now = entryAt(m_dir, name);
+            return Failure{Step::LockFile, shown, error, now == Entry::File ? Entry::None : now, {}};
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            error = errno;
+            ::close(fd);
+            return Failure{Step::LockFile, shown, error, Entry::None, {}};
+        }
+        if (!S_ISREG(st.st_mode)) {   // put there between the look and the opening
+            ::close(fd);
+            return Failure{Step::LockFile, shown, EEXIST, fncEntryKind(st.st_mode), {}};
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat now;
+            if (::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+                && now.st_ino == st.st_ino) {
+                m_lock = fd;
+                m_lockDevice = st.st_dev;
+                m_lockInode = st.st_ino;
+                reach(Stage::Locked);
+                return std::nullopt;
+            }
+            // The save before removed this file as it ended: the lock is on the file there now.
+            ::close(fd);
+            continue;
+        }
+        error = errno;
+        ::close(fd);
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return Failure{Step::Lock, shown, error, Entry::None, {}};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failure{Step::Lock, kFolder, EWOULDBLOCK, Entry::None, {}};
+        if (!waiting) {
+            waiting = true;
+            if (beginWait)
+                beginWait();
+            reach(Stage::Waiting);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
-FolderLock::~FolderLock() = default;
-
-Failure FolderLock::acquire()
+void SaveFolder::unlock()
 {
-    if (m_lock->tryLock(0))
-        return std::nullopt;
-    // Another save holds the folder: wait for it, showing that the program is busy.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool locked = m_lock->tryLock(g_lockTimeout);
-    QGuiApplication::restoreOverrideCursor();
-    if (locked)
-        return std::nullopt;
-    if (m_lock->error() == QLockFile::LockFailedError)
-        return QStringLiteral("Une autre sauvegarde est en cours dans le dossier %1/ et ne s'est pas terminée "
-                              "à temps.\n%2 Réessayez dans un instant ; si aucune autre sauvegarde n'est en "
-                              "cours, supprimez le fichier %1/.verrou.")
-            .arg(kFolder, kNotSaved);
-    // The lock file could not be made: find out why from the folder itself.
-    const int error = ::access(local(kFolder).constData(), W_OK) != 0 ? errno : EIO;
-    return QStringLiteral("Impossible d'écrire dans le dossier %1/ : %2.\n").arg(kFolder, fncErrorReason(error)) + kNotSaved;
+    if (m_lock < 0)
+        return;
+    // Removed while still held, and only when the name still leads to our file.
+    const QByteArray name = local(kLockName);
+    struct stat now;
+    if (::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_lockDevice
+        && now.st_ino == m_lockInode)
+        ::unlinkat(m_dir, name.constData(), 0);
+    ::close(m_lock);
+    m_lock = -1;
 }
 
-void FolderLock::release()
+Result SaveFolder::settle(const QString& name)
 {
-    m_lock->unlock();
+    const SheetNames n(name);
+    auto failed = [&](int file, int error, Entry inTheWay = Entry::None) {
+        return Failure{Step::Settle, n.shown[file], error, inTheWay, n.pageOf(file)};
+    };
+    auto remove = [&](int file) -> Result {
+        if (::unlinkat(m_dir, n.inFolder[file].constData(), 0) == 0 || errno == ENOENT)
+            return std::nullopt;
+        return failed(file, errno);
+    };
+
+    bool ours[5] = {};
+    for (int file : {SheetNames::FrontTemp, SheetNames::BackTemp, SheetNames::SetAside}) {
+        int error = 0;
+        const Entry there = entryAt(m_dir, n.inFolder[file], &error);
+        if (error)
+            return Failure{Step::Check, n.shown[file], error, Entry::None, n.pageOf(file)};
+        if (there == Entry::Folder)
+            return failed(file, EISDIR, Entry::Folder);
+        // At a temporary name, anything but a file is no page of ours: it goes. Set aside can
+        // be whatever the earlier front page was (a link, even a pipe).
+        if (file != SheetNames::SetAside && there != Entry::File && there != Entry::None) {
+            if (const Result r = remove(file))
+                return r;
+            continue;
+        }
+        ours[file] = there != Entry::None;
+    }
+
+    if (!ours[SheetNames::FrontTemp] && ours[SheetNames::BackTemp]) {
+        // The new front page is in place, its back page is not: it becomes temporary again.
+        if (entryAt(m_dir, n.inFolder[SheetNames::Front]) == Entry::File
+            && ::renameat(m_dir, n.inFolder[SheetNames::Front].constData(), m_dir,
+                          n.inFolder[SheetNames::FrontTemp].constData())
+                   != 0)
+            return failed(SheetNames::Front, errno);
+        ours[SheetNames::FrontTemp] = true;
+    }
+    if (ours[SheetNames::FrontTemp]) {
+        // Nothing of the new pair is in place: the earlier front page goes back first.
+        if (ours[SheetNames::SetAside]
+            && ::renameat(m_dir, n.inFolder[SheetNames::SetAside].constData(), m_dir,
+                          n.inFolder[SheetNames::Front].constData())
+                   != 0)
+            return failed(SheetNames::Front, errno, errno == EISDIR ? Entry::Folder : Entry::None);
+        if (const Result r = remove(SheetNames::BackTemp))
+            return r;
+        return remove(SheetNames::FrontTemp);
+    }
+    if (ours[SheetNames::SetAside])
+        return remove(SheetNames::SetAside);   // both new pages are in place
+    return std::nullopt;
 }
 
-Presence fncPagePresence(const QString& path)
+Result SaveFolder::hasFront(const QString& name, bool& exists)
 {
-    struct stat st;
-    if (::lstat(local(path).constData(), &st) == 0)
-        return {true, std::nullopt};
-    if (errno == ENOENT)
-        return {false, std::nullopt};
-    return {false, failedFile(path, errno)};
+    const SheetNames n(name);
+    int error = 0;
+    exists = entryAt(m_dir, n.inFolder[SheetNames::Front], &error) != Entry::None;
+    if (error)
+        return Failure{Step::Check, n.shown[SheetNames::Front], error, Entry::None, n.shown[SheetNames::Front]};
+    return std::nullopt;
 }
 
-Failure fncWritePair(const QString& name, const QByteArray& front, const QByteArray& back)
+Result SaveFolder::writePair(const QString& name, const QByteArray& front, const QByteArray& back)
 {
-    // The temporary names have the length of the final ones, so that a name too long shows
-    // before anything is replaced.
-    const QString finals[2] = {fncPagePath(name, 1), fncPagePath(name, 2)};
-    const QString temps[2] = {kFolder + u'/' + name + QStringLiteral("_1.tmp"),
-                              kFolder + u'/' + name + QStringLiteral("_2.tmp")};
-    // The earlier front page, kept until the back page is in place.
-    const QString kept = kFolder + u'/' + name + QStringLiteral("_1.old");
-    const QByteArray* bytes[2] = {&front, &back};
+    const SheetNames n(name);
+    auto failed = [&](Step step, int file, int error, Entry inTheWay = Entry::None) {
+        return Failure{step, n.shown[file], error, inTheWay, n.pageOf(file)};
+    };
+    // A failure once temporary files exist puts the earlier pair back as settling does.
+    auto undone = [&](const Failure& f) {
+        settle(name);
+        return f;
+    };
+    auto rename = [&](int from, int to) {
+        return ::renameat(m_dir, n.inFolder[from].constData(), m_dir, n.inFolder[to].constData()) == 0 ? 0 : errno;
+    };
 
     // A folder is never replaced.
-    for (const QString& path : finals)
-        if (isFolder(path))
-            return failedFile(path, EISDIR);
+    for (int file : {SheetNames::Front, SheetNames::Back})
+        if (entryAt(m_dir, n.inFolder[file]) == Entry::Folder)
+            return failed(Step::Replace, file, EISDIR, Entry::Folder);
 
-    auto removeTemps = [&] {
-        for (const QString& t : temps)
-            ::unlink(local(t).constData());
-    };
+    const QByteArray* bytes[2] = {&front, &back};
+    const Stage written[2] = {Stage::FrontWritten, Stage::BackWritten};
     for (int i = 0; i < 2; ++i) {
-        if (const int e = writeNewFile(temps[i], *bytes[i])) {
-            removeTemps();
-            return failedFile(finals[i], e);
+        const int file = i == 0 ? SheetNames::FrontTemp : SheetNames::BackTemp;
+        // A new file: never through a link, never over anything (settling cleared the name).
+        const int fd = ::openat(m_dir, n.inFolder[file].constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            const Entry there = error == EEXIST ? entryAt(m_dir, n.inFolder[file]) : Entry::None;
+            return undone(failed(Step::Write, file, error, there));
         }
+        int error = writeAll(fd, *bytes[i]);
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            return undone(failed(Step::Write, file, error));
+        reach(written[i]);
     }
 
-    const bool hadFront = fncPagePresence(finals[0]).exists;
-    if (hadFront) {
-        int e = removeLeftover(kept);
-        if (e == 0)
-            e = renameEntry(finals[0], kept);
-        if (e != 0) {
-            removeTemps();
-            return failedFile(finals[0], e);
-        }
+    int error = 0;
+    if (entryAt(m_dir, n.inFolder[SheetNames::Front]) != Entry::None) {
+        if ((error = rename(SheetNames::Front, SheetNames::SetAside)) != 0)
+            return undone(failed(Step::Replace, SheetNames::Front, error));
+        reach(Stage::FrontSetAside);
     }
-    // Puts the earlier front page back after a failure.
-    auto restoreFront = [&] {
-        if (hadFront)
-            renameEntry(kept, finals[0]);
-        else
-            ::unlink(local(finals[0]).constData());
-    };
-    for (int i = 0; i < 2; ++i) {
-        if (const int e = renameEntry(temps[i], finals[i])) {
-            if (i == 1 || hadFront)
-                restoreFront();
-            removeTemps();
-            return failedFile(finals[i], e);
-        }
-    }
-    if (hadFront)
-        ::unlink(local(kept).constData());
-    syncFolder();
+    if ((error = rename(SheetNames::FrontTemp, SheetNames::Front)) != 0)
+        return undone(failed(Step::Replace, SheetNames::Front, error));
+    reach(Stage::FrontInPlace);
+    if ((error = rename(SheetNames::BackTemp, SheetNames::Back)) != 0)
+        return undone(failed(Step::Replace, SheetNames::Back, error, error == EISDIR ? Entry::Folder : Entry::None));
+    reach(Stage::BackInPlace);
+    // Left there, it would be removed by the next save of the name.
+    ::unlinkat(m_dir, n.inFolder[SheetNames::SetAside].constData(), 0);
+    // Makes the renames durable; a folder that cannot be synced is no failure.
+    ::fsync(m_dir);
+    reach(Stage::Finished);
     return std::nullopt;
 }
 
@@ -368,74 +452,9 @@ void setWriteFunction(WriteFn fn)
     g_write = std::move(fn);
 }
 
-} // namespace SheetSave
-
-void frmFeuille::cmdSave_Click(int)
+void setStageHook(StageHook hook)
 {
-    using namespace SheetSave;
-    const QString sName = windowTitle();
-    if (const QString refusal = fncNameRefusal(sName); !refusal.isEmpty()) {
-        MsgBox(refusal, MsgIcon::Critical);
-        return;
-    }
-
-    if (MsgBox(QStringLiteral("Après la sauvegarde, vous ne pourrez plus modifier le personnage.\n"
-                              "Etes-vous certain de vouloir continuer ?"),
-               MsgIcon::Question, MsgButtons::OKCancel, QStringLiteral("Sauvegarde de ") + sName)
-        != MsgAnswer::OK)
-        return;
-
-    auto fail = [](const QString& message) { MsgBox(message, MsgIcon::Critical); };
-    if (const Failure failure = fncMakeFolder())
-        return fail(*failure);
-
-    // From here to the last rename no other save writes into the folder.
-    FolderLock lock;
-    if (const Failure failure = lock.acquire())
-        return fail(*failure);
-
-    const QString front = fncPagePath(sName, 1);
-    const QString back = fncPagePath(sName, 2);
-    const Presence earlier = fncPagePresence(front);
-    if (earlier.failure)
-        return fail(*earlier.failure);
-    if (earlier.exists
-        && MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
-                                 "Voulez-vous écraser le précédent par celui-ci ?"),
-                  MsgIcon::Question, MsgButtons::YesNo)
-               != MsgAnswer::Yes)
-        return;
-
-    // The drawn power goes onto the front page now; a failed save takes it off again, so
-    // that the sheet stays as it was.
-    const QImage frontBefore = pctRecto->Image();
-    if (m_drawn && m_drawn->mutation) {
-        QString categ = m_drawn->sCateg + u' ' + m_drawn->sSign + u' ' + fncIntText(m_drawn->mutation->iNum);
-        Tools::prcPrintTextInFrame(categ, *pctRecto, *shp(QStringLiteral("shpMutaCateg")), 0, 0);
-        QString name = m_drawn->mutation->sName;
-        Tools::prcPrintTextInFrame(name, *pctRecto, *shp(QStringLiteral("shpMutaName")), 0, 0);
-        QString descro = m_drawn->mutation->sDescro;
-        Tools::prcPrintTextInFrame(descro, *pctRecto, *shp(QStringLiteral("shpMutaDescro")), 0, 0);
-    }
-
-    QByteArray frontBytes;
-    QByteArray backBytes;
-    Failure failure = encodePage(*pctRecto, front, frontBytes);
-    if (!failure)
-        failure = encodePage(*pctVerso, back, backBytes);
-    if (!failure)
-        failure = fncWritePair(sName, frontBytes, backBytes);
-    if (failure) {
-        pctRecto->setImage(frontBefore);
-        return fail(*failure);
-    }
-    lock.release();
-
-    MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
-
-    // The character's editor closes before the sheet.
-    QPointer<frmFeuille> self(this);
-    emit Saved(sName);
-    if (self)
-        prcCloseWindow();
+    g_stageHook = std::move(hook);
 }
+
+} // namespace SheetSave

@@ -1,73 +1,120 @@
 #pragma once
 // The files of a saved sheet: ./Perso/<name>_1.bmp (front page) and ./Perso/<name>_2.bmp
-// (back page). The two pages always land as a pair from one save: the folder is reserved by a
-// lock file from the existence check to the last rename, each page is written to a temporary
-// file beside its final name and renamed over it (a link in the folder is replaced, never
-// written through), and every failed step is reported with its reason in French.
+// (back page). The two pages always land as a pair from one save: the folder is opened once
+// and every step is taken inside the folder so opened; the folder is reserved against other
+// saves from the existence check to the last rename; each page is written to a temporary file
+// beside its final name and renamed over it (a link in the folder is replaced, never written
+// through); and a save first puts in order what an interrupted save of the same name left.
+// These steps say what failed (the step, the entry, the error number); the sheet window words
+// it for the player.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QLockFile;
+#include <sys/stat.h>
 
 namespace SheetSave {
 
 // The folder of the saved sheets, relative to the current folder.
 inline const QString kFolder = QStringLiteral("./Perso");
+// The lock file inside it.
+inline const QString kLockName = QStringLiteral(".verrou");
 
 // "./Perso/<name>_1.bmp" for page 1, "./Perso/<name>_2.bmp" for page 2.
 QString fncPagePath(const QString& name, int page);
 
-// Why `name` cannot name the files of a sheet, as the text of a critical message; an empty
-// text when it can. Refused: a "/" or "\", a character of the Unicode categories Cc, Cf, Zl,
-// Zp (control, invisible and formatting characters, line and paragraph separators) or a lone
-// surrogate, and a name made only of dots and blanks.
-QString fncNameRefusal(const QString& name);
+// "U+202E": how a message names a character.
+QString fncCodePoint(char32_t c);
 
-// The reason of a failed file operation in French, from its error number; the system's own
-// text for an uncommon one.
-QString fncErrorReason(int error);
+// ---- Names ----------------------------------------------------------------------------------
 
-// Any failure below comes as the full text of a critical message (nullopt: success).
-using Failure = std::optional<QString>;
+// Why a name cannot name the files of a sheet.
+struct NameFault {
+    enum Kind { Slash, Backslash, Control, Hidden, OnlyDotsAndBlanks };
+    Kind kind = Slash;
+    char32_t character = 0;   // the character refused (none for OnlyDotsAndBlanks)
+    QString shown;            // the name with every hidden character written <U+XXXX>
+};
 
-// Makes the folder when there is none. The folder may be a link to a folder.
-Failure fncMakeFolder();
+// Refused: a "/" or "\", a character of the Unicode categories Cc, Cf, Zl, Zp (control,
+// invisible and formatting characters, line and paragraph separators) or a lone surrogate,
+// and a name made only of dots and blanks. Nothing when the name can be used.
+std::optional<NameFault> fncNameFault(const QString& name);
 
-// Reserves the folder for one save, from the existence check to the last rename; released
-// when destroyed. Waits for another save (of this or another program instance) at most
-// lockTimeout() milliseconds.
-class FolderLock {
+// ---- What failed ----------------------------------------------------------------------------
+
+enum class Step {
+    MakeFolder,   // ./Perso was missing, or something else than a folder holds its name
+    OpenFolder,   // ./Perso is a folder that could not be opened
+    LockFile,     // the lock file could not be made or opened, or something else holds its name
+    Lock,         // the lock could not be taken; EWOULDBLOCK: another save held it too long
+    Settle,       // what an interrupted save left could not be put in order
+    Check,        // whether an earlier front page exists could not be found out
+    Write,        // a page could not be written to its temporary file
+    Replace,      // a page could not be put in place of the earlier one
+};
+
+// What sits at a name.
+enum class Entry { None, File, Folder, Link, Fifo, Device, Socket };
+Entry fncEntryKind(mode_t mode);
+
+struct Failure {
+    Step step = Step::Write;
+    QString path;               // the entry of the failing call, "./Perso/Anouk_1.tmp"
+    int error = 0;              // the system's error number
+    Entry inTheWay = Entry::None;   // when the failure is what sits at `path`: what it is
+    QString page;               // the final page the step was for ("./Perso/Anouk_1.bmp"), or empty
+};
+using Result = std::optional<Failure>;   // nullopt: the step went well
+
+// ---- One save -------------------------------------------------------------------------------
+
+// One save's hold on ./Perso. Every step after open() is taken relative to the folder opened
+// there, so that a save writes only into the folder it checked and reserved, even when the
+// name ./Perso is given to another folder meanwhile. Closing it frees the folder.
+class SaveFolder {
 public:
-    FolderLock();
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    SaveFolder() = default;
+    ~SaveFolder();
+    SaveFolder(const SaveFolder&) = delete;
+    SaveFolder& operator=(const SaveFolder&) = delete;
 
-    Failure acquire();
-    void release();
+    // Makes ./Perso when it is missing and opens it; a link to a folder is followed, once.
+    Result open();
+
+    // Reserves the folder against every other save, of this or another program instance: a
+    // lock the system frees when its holder ends, so a save that was killed never blocks the
+    // next one. While another save holds it, `beginWait` is called once and the lock is tried
+    // again until lockTimeout() milliseconds have passed.
+    Result lock(const std::function<void()>& beginWait);
+
+    // Puts in order what an interrupted save of `name` left (see SheetSave.cpp): while its new
+    // back page was still temporary the earlier pair is put back, once both of its pages were
+    // in place the earlier front page it had set aside goes; its temporary pages go. Anything
+    // that is no file of ours at a temporary name goes too, except a folder, which is in the way.
+    Result settle(const QString& name);
+
+    // Whether the folder holds an entry at the front page's name: a file, a folder, or a link
+    // (even a link to nothing).
+    Result hasFront(const QString& name, bool& exists);
+
+    // Writes both pages of the sheet of `name` and puts them in place of an earlier pair. On
+    // failure the earlier pair is put back whole and no temporary file is left.
+    Result writePair(const QString& name, const QByteArray& front, const QByteArray& back);
+
+    // Frees the folder for other saves (done when destroyed too).
+    void unlock();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_dir = -1;
+    int m_lock = -1;
+    dev_t m_lockDevice = 0;
+    ino_t m_lockInode = 0;
 };
 
-// Whether the folder already holds an entry of that name: a file, a folder, or a link (even a
-// link to nothing).
-struct Presence {
-    bool exists = false;
-    Failure failure;
-};
-Presence fncPagePresence(const QString& path);
-
-// Writes both pages of the sheet of `name` and puts them in place of an earlier pair. On
-// failure nothing of an earlier sheet has changed and no temporary file is left.
-Failure fncWritePair(const QString& name, const QByteArray& front, const QByteArray& back);
-
-// ---- Seams for tests and helper programs ---------------------------------------------------
+// ---- Seams for tests and helper programs ----------------------------------------------------
 
 // How long a save waits for another one to end, in milliseconds (5000 unless set).
 int lockTimeout();
@@ -78,5 +125,11 @@ void setLockTimeout(int milliseconds);
 // function restores write(2).
 using WriteFn = std::function<long(int fd, const char* data, unsigned long size)>;
 void setWriteFunction(WriteFn fn);
+
+// The points between the steps of a save, where a test may act (replace the folder, kill the
+// process...). Waiting: the lock is held by another save and this one starts to wait.
+enum class Stage { Waiting, Locked, FrontWritten, BackWritten, FrontSetAside, FrontInPlace, BackInPlace, Finished };
+using StageHook = std::function<void(Stage)>;
+void setStageHook(StageHook hook);
 
 } // namespace SheetSave

@@ -5,10 +5,16 @@
 #include "controls/Units.h"
 #include "refdata/Conversions.h"
 #include "services/ChildHost.h"
+#include "services/MsgBox.h"
+#include "sheet/FramePrinter.h"
 #include "sheet/PagePicture.h"
+#include "sheet/SaveMessages.h"
 #include "sheet/SheetMarkers.h"
+#include "sheet/SheetSave.h"
 
+#include <QBuffer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +38,16 @@ void addMarkers(PagePicture* page, const SheetMarkers::Spec (&table)[N])
 int scrollMaximum(double cm)
 {
     return qMax(0, int(fncRoundToInt16(cm).value_or(0)));
+}
+
+// The page as the bytes of a 24-bit BMP file; the text of the failure message otherwise.
+std::optional<QString> encodePage(const PagePicture& page, const QString& path, QByteArray& bytes)
+{
+    QBuffer buffer(&bytes);
+    QString error;
+    if (buffer.open(QIODevice::WriteOnly) && page.saveBmp(buffer, &error))
+        return std::nullopt;
+    return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(path, error) + SaveMessages::kNotSaved;
 }
 } // namespace
 
@@ -233,6 +249,86 @@ void frmFeuille::HScroll_Change()
 void frmFeuille::VScroll_Change()
 {
     moveCm(shownPage(), -HScroll->value(), 1 - VScroll->value());
+}
+
+void frmFeuille::cmdSave_Click(int)
+{
+    const QString sName = windowTitle();
+    if (const auto fault = SheetSave::fncNameFault(sName)) {
+        MsgBox(SaveMessages::fncNameRefusal(*fault), MsgIcon::Critical);
+        return;
+    }
+
+    if (MsgBox(QStringLiteral("Après la sauvegarde, vous ne pourrez plus modifier le personnage.\n"
+                              "Etes-vous certain de vouloir continuer ?"),
+               MsgIcon::Question, MsgButtons::OKCancel, QStringLiteral("Sauvegarde de ") + sName)
+        != MsgAnswer::OK)
+        return;
+
+    auto fail = [](const QString& message) { MsgBox(message, MsgIcon::Critical); };
+    SheetSave::SaveFolder folder;
+    if (const SheetSave::Result failure = folder.open())
+        return fail(SaveMessages::fncFailure(*failure));
+
+    // From here to the last rename no other save writes into the folder. Another save holding
+    // it is waited for, showing that the program is busy.
+    bool waited = false;
+    const SheetSave::Result locked = folder.lock([&] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        waited = true;
+    });
+    if (waited)
+        QGuiApplication::restoreOverrideCursor();
+    if (locked)
+        return fail(SaveMessages::fncFailure(*locked));
+
+    bool earlier = false;
+    SheetSave::Result failure = folder.settle(sName);
+    if (!failure)
+        failure = folder.hasFront(sName, earlier);
+    if (failure)
+        return fail(SaveMessages::fncFailure(*failure));
+    if (earlier
+        && MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
+                                 "Voulez-vous écraser le précédent par celui-ci ?"),
+                  MsgIcon::Question, MsgButtons::YesNo)
+               != MsgAnswer::Yes)
+        return;
+
+    // The drawn power goes onto the front page now; a failed save takes it off again, so
+    // that the sheet stays as it was.
+    const QImage frontBefore = pctRecto->Image();
+    if (m_drawn && m_drawn->mutation) {
+        QString categ = m_drawn->sCateg + u' ' + m_drawn->sSign + u' ' + fncIntText(m_drawn->mutation->iNum);
+        Tools::prcPrintTextInFrame(categ, *pctRecto, *shp(QStringLiteral("shpMutaCateg")), 0, 0);
+        QString name = m_drawn->mutation->sName;
+        Tools::prcPrintTextInFrame(name, *pctRecto, *shp(QStringLiteral("shpMutaName")), 0, 0);
+        QString descro = m_drawn->mutation->sDescro;
+        Tools::prcPrintTextInFrame(descro, *pctRecto, *shp(QStringLiteral("shpMutaDescro")), 0, 0);
+    }
+
+    QByteArray frontBytes;
+    QByteArray backBytes;
+    std::optional<QString> message = encodePage(*pctRecto, SheetSave::fncPagePath(sName, 1), frontBytes);
+    if (!message)
+        message = encodePage(*pctVerso, SheetSave::fncPagePath(sName, 2), backBytes);
+    if (!message) {
+        if (const SheetSave::Result written = folder.writePair(sName, frontBytes, backBytes))
+            message = SaveMessages::fncFailure(*written);
+    }
+    if (message) {
+        pctRecto->setImage(frontBefore);
+        return fail(*message);
+    }
+    folder.unlock();
+
+    MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
+
+    // The character's editor closes before the sheet.
+    QPointer<frmFeuille> self(this);
+    emit Saved(sName);
+    if (self)
+        prcCloseWindow();
 }
 
 void frmFeuille::cmdClose_Click()

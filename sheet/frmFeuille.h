@@ -37,7 +37,7 @@ public:
     void optFeuille_Click(int Index);
     void HScroll_Change();
     void VScroll_Change();
-    // Saves both pages under ./Perso/ (SheetSave.cpp).
+    // Saves both pages under ./Perso/, then closes the sheet.
     void cmdSave_Click(int Index);
     void cmdClose_Click();
 

@@ -2,12 +2,13 @@
 // sheet whose two pages carry a tag and saves it as the player does, answering OK and Yes.
 //
 //   save_helper save <folder> <name> <tag> [--start-when FILE] [--hold READY RELEASE]
-//                    [--lock-timeout MS]
+//                    [--lock-timeout MS] [--kill-at STAGE]
 //       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
 //       READY once the save holds the folder and has begun its first page, then waits for
-//       RELEASE before writing on. Prints one line per message box ("box <icon> <text>",
-//       line breaks as "|"), then "asked" when the overwrite question came, and "saved" or
-//       "not saved".
+//       RELEASE before writing on. --kill-at kills the process (SIGKILL) when the save reaches
+//       STAGE: locked, front-written, back-written, front-set-aside, front-in-place or
+//       back-in-place. Prints one line per message box ("box <icon> <text>", line breaks as
+//       "|"), then "asked" when the overwrite question came, and "saved" or "not saved".
 //   save_helper pages <tag> <folder>
 //       Writes the two pages that "save" would write, as <folder>/<tag>_1.bmp and _2.bmp.
 //
@@ -23,7 +24,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +78,22 @@ int save(const QStringList& args)
             release = args[++i];
         } else if (args[i] == QLatin1String("--lock-timeout") && i + 1 < args.size()) {
             SheetSave::setLockTimeout(args[++i].toInt());
+        } else if (args[i] == QLatin1String("--kill-at") && i + 1 < args.size()) {
+            using SheetSave::Stage;
+            static const std::map<QString, Stage> stages = {
+                {QStringLiteral("locked"), Stage::Locked},
+                {QStringLiteral("front-written"), Stage::FrontWritten},
+                {QStringLiteral("back-written"), Stage::BackWritten},
+                {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
+                {QStringLiteral("front-in-place"), Stage::FrontInPlace},
+                {QStringLiteral("back-in-place"), Stage::BackInPlace}};
+            const auto stage = stages.find(args[++i]);
+            if (stage == stages.end())
+                return 2;
+            SheetSave::setStageHook([at = stage->second](Stage reached) {
+                if (reached == at)
+                    std::raise(SIGKILL);
+            });
         } else {
             return 2;
         }

@@ -1,6 +1,8 @@
 // Saves of the same name made at the same moment by two program instances: the second waits
 // for the first, then asks before replacing its pages, and the two pages on disk always come
-// from one save. The other instance is the helper program save_helper, started as a process.
+// from one save. A save killed at any point blocks no later save, and the next save of the
+// name puts in order what it left. The other instance is the helper program save_helper,
+// started as a process.
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -77,6 +80,9 @@ private slots:
     void secondSaveWaitsThenAsks();
     void secondSaveGivesUpWhenTheFirstDoesNotEnd();
     void twoSavesAtOnceLeaveOnePair();
+    void lockOfAKilledSaveIsTakenAtOnce();
+    void killedSaveIsSettled_data();
+    void killedSaveIsSettled();
 
 private:
     // The pages the helper writes for `tag`.
@@ -99,6 +105,7 @@ void tst_ConcurrentSave::init()
 void tst_ConcurrentSave::cleanup()
 {
     SheetSave::setLockTimeout(5000);
+    SheetSave::setStageHook({});
     m_scene.tearDown();
 }
 
@@ -141,14 +148,26 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
     QVERIFY(*ours != *theirs);
     SheetSave::setLockTimeout(kPatience);
     QList<RecordedBox> boxes;
+    bool busyWhileWaiting = false;
+    bool busyAtTheQuestion = true;
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage == SheetSave::Stage::Waiting)
+            busyWhileWaiting = QGuiApplication::overrideCursor()
+                               && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
     setMsgBoxHandler([&](const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
         boxes.append({text, icon, buttons, title});
         if (buttons == MsgButtons::OKCancel)
             writeFile(release, {});
+        if (buttons == MsgButtons::YesNo)
+            busyAtTheQuestion = QGuiApplication::overrideCursor() != nullptr;
         return buttons == MsgButtons::YesNo ? answer : MsgAnswer::OK;
     });
     mine->cmdSave_Click(0);
     setMsgBoxHandler({});
+    // The wait showed the busy cursor, and the question the ordinary one.
+    QVERIFY(busyWhileWaiting);
+    QVERIFY(!busyAtTheQuestion);
 
     const QStringList out = helperOutput(*other);
     QVERIFY2(out.contains("saved") && !out.contains("asked"), qPrintable(out.join('\n')));
@@ -184,6 +203,8 @@ void tst_ConcurrentSave::secondSaveGivesUpWhenTheFirstDoesNotEnd()
     QVERIFY2(rec.boxes[1].text.startsWith("Une autre sauvegarde est en cours dans le dossier ./Perso/"),
              qPrintable(rec.boxes[1].text));
     QVERIFY(rec.boxes[1].text.contains("La feuille n'a pas été sauvegardée."));
+    // Removing the lock file by hand would let two saves write at once: no message says so.
+    QVERIFY2(!rec.boxes[1].text.contains("supprimez"), qPrintable(rec.boxes[1].text));
     QVERIFY(QDir("Perso").entryList({"*.bmp"}, QDir::Files).isEmpty());
     flushDeletes();
     QVERIFY(!mine.isNull());
@@ -217,6 +238,70 @@ void tst_ConcurrentSave::twoSavesAtOnceLeaveOnePair()
     QCOMPARE(int(outA.contains("asked")) + int(outB.contains("asked")), 1);
     const Pair onDisk = pairOnDisk("Anouk");
     QVERIFY(onDisk == (outA.contains("asked") ? *a : *b));
+}
+
+// A save killed while it held the folder leaves its lock file; the system freed the lock with
+// the process, and the next save takes it without waiting.
+void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
+{
+    auto killed = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--kill-at", "locked"});
+    QVERIFY(killed->waitForFinished(kPatience));
+    QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({".verrou"}));
+
+    SheetSave::setLockTimeout(0);   // any wait would end in "another save"
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Instance B"));
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_ConcurrentSave::killedSaveIsSettled_data()
+{
+    QTest::addColumn<QString>("stage");   // where the other instance is killed
+    QTest::addColumn<bool>("earlier");    // an earlier sheet of the name was there
+    for (const char* stage : {"front-written", "back-written", "front-set-aside", "front-in-place", "back-in-place"}) {
+        QTest::addRow("%s, earlier sheet", stage) << stage << true;
+        // Without an earlier front page there is nothing to set aside.
+        if (QByteArray(stage) != "front-set-aside")
+            QTest::addRow("%s, first save", stage) << stage << false;
+    }
+}
+
+// The other instance is killed between two steps of its save; this one then answers No to
+// the question, if asked. The earlier sheet stays whole, or the killed save's pair once both
+// of its pages were in place; without either, this save goes on without asking.
+void tst_ConcurrentSave::killedSaveIsSettled()
+{
+    QFETCH(QString, stage);
+    QFETCH(bool, earlier);
+    const Pair before{"old front", "old back"};
+    if (earlier) {
+        QVERIFY(QDir().mkdir("Perso"));
+        QVERIFY(writeFile("Perso/Anouk_1.bmp", before.front) && writeFile("Perso/Anouk_2.bmp", before.back));
+    }
+    const auto theirs = helperPair("Instance A");
+    QVERIFY(theirs);
+    auto killed = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--kill-at", stage});
+    QVERIFY(killed->waitForFinished(kPatience));
+    QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+
+    frmFeuille* mine = taggedSheet("Anouk", "Instance B");
+    const auto ours = encodedPair(mine);
+    QVERIFY(ours);
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, MsgAnswer::No};
+    SheetSave::setLockTimeout(0);
+    pressSave(mine);
+
+    const bool complete = stage == "back-in-place";
+    const bool asked = earlier || complete;
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, asked ? MsgIcon::Question : MsgIcon::Information);
+    QVERIFY(pairOnDisk("Anouk") == (!asked ? *ours : complete ? *theirs : before));
+    QCOMPARE(QDir("Perso").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
 QTEST_MAIN(tst_ConcurrentSave)

@@ -1,6 +1,7 @@
 // Saving a sheet: both pages under ./Perso/ with the questions and the report, the drawn power
-// revealed, the windows closed; names that cannot name files; links in the folder; and every
-// failed step, which keeps an earlier sheet whole and says why in French.
+// revealed, the windows closed; names that cannot name files; links, pipes, devices and folders
+// at the names the save uses; what an interrupted save left; the folder replaced during a save;
+// and every failed step, which keeps an earlier sheet whole and says why in French.
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +99,71 @@ QString openFileName(int fd)
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
 }
 
+
+// Makes `kind` at `path`: "fifo", "folder", "device" (a null device; false when the system
+// refuses it), "device link" (a link to /dev/zero), "link" (to a file outside) or "file".
+bool makeThing(const QString& path, const QString& kind)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (kind == "fifo")
+        return ::mkfifo(p.constData(), 0666) == 0;
+    if (kind == "folder")
+        return QDir().mkpath(path);
+    if (kind == "device")
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (kind == "device link")
+        return QFile::link("/dev/zero", path);
+    if (kind == "link")
+        return writeFile("précieux", "à garder") && QFile::link(QDir().absoluteFilePath("précieux"), path);
+    return writeFile(path, "a file");
+}
+
+// What the folder holds, entry by entry: "name=content" for a small file, "name=BMP" for a
+// bitmap of ours, "name->target" for a link, "name|fifo" for a pipe, "name/" for a folder.
+QStringList folderState(const QString& folder)
+{
+    QStringList state;
+    for (const QString& e : folderEntries(folder)) {
+        const QString path = folder + u'/' + e;
+        const QByteArray local = QFile::encodeName(path);
+        struct stat st;
+        char target[4096];
+        if (::lstat(local.constData(), &st) != 0)
+            state << e + "?";
+        else if (S_ISLNK(st.st_mode))
+            state << e + "->" + QFile::decodeName(QByteArray(target, qMax(0l, long(::readlink(local.constData(), target, sizeof target)))));
+        else if (S_ISFIFO(st.st_mode))
+            state << e + "|fifo";
+        else if (S_ISDIR(st.st_mode))
+            state << e + "/";
+        else {
+            const QByteArray b = readFile(path);
+            state << e + "=" + (b.startsWith("BM") && b.size() > 100000 ? QString("BMP") : QString::fromUtf8(b));
+        }
+    }
+    return state;
+}
+
+// Lays out entries written as folderState() shows them ("name=content", "name->target",
+// "name|fifo") in `folder`.
+bool layOut(const QString& folder, const QStringList& entries)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& e : entries) {
+        bool made = false;
+        if (const qsizetype arrow = e.indexOf("->"); arrow > 0)
+            made = QFile::link(e.mid(arrow + 2), folder + u'/' + e.left(arrow));
+        else if (e.endsWith("|fifo"))
+            made = makeThing(folder + u'/' + e.chopped(5), "fifo");
+        else if (const qsizetype eq = e.indexOf('='); eq > 0)
+            made = writeFile(folder + u'/' + e.left(eq), e.mid(eq + 1).toUtf8());
+        if (!made)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_SheetSave : public QObject {
@@ -135,6 +203,15 @@ private slots:
     void diskThatRefusesWrites();
     void backThatCannotBeReplacedKeepsTheEarlierPair();
 
+    void somethingAtANameNeverBlocks_data();
+    void somethingAtANameNeverBlocks();
+    void leftoverLockIsTakenAtOnce_data();
+    void leftoverLockIsTakenAtOnce();
+    void interruptedSaveIsSettled_data();
+    void interruptedSaveIsSettled();
+    void folderReplacedDuringTheSave_data();
+    void folderReplacedDuringTheSave();
+
 private:
     frmPersonnage* newEditor(const QString& caption);
     // Saves the sheet of `name`, composed from its editor with a secret power drawn, answering
@@ -164,6 +241,8 @@ void tst_SheetSave::init()
 void tst_SheetSave::cleanup()
 {
     SheetSave::setWriteFunction({});
+    SheetSave::setStageHook({});
+    SheetSave::setLockTimeout(5000);
     while (!m_mounts.isEmpty())
         ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
     m_scene.tearDown();
@@ -184,7 +263,7 @@ QString tst_SheetSave::failedSave(const QString& name)
     f->setDrawnPower(frmFeuille::DrawnPower{"Alpha", "Plus", secretPower()});
     editor->prcCloseWhenSaved(f);
     const QImage shown = f->pctRecto->Image();
-    f->cmdSave[0]->click();
+    pressSave(f);
     m_boxes = rec.boxes;
     flushDeletes();
     if (f.isNull() || editor.isNull())
@@ -611,7 +690,7 @@ void tst_SheetSave::failedWriteLosesNothing_data()
 {
     QTest::addColumn<QString>("failingFile");   // the temporary file whose writing fails
     QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason");        // empty: the save goes through
     QTest::addColumn<QString>("page");
     QTest::newRow("disk full in the front page") << "Anouk_1.tmp" << ENOSPC << "le disque est plein" << "_1.bmp";
     QTest::newRow("disk full in the back page") << "Anouk_2.tmp" << ENOSPC << "le disque est plein" << "_2.bmp";
@@ -622,8 +701,14 @@ void tst_SheetSave::failedWriteLosesNothing_data()
                                         << "_1.bmp";
     QTest::newRow("input-output error") << "Anouk_1.tmp" << EIO << "erreur de lecture ou d'écriture sur le disque"
                                         << "_1.bmp";
-    QTest::newRow("uncommon reason in the system's words")
-        << "Anouk_1.tmp" << EFBIG << QString::fromLocal8Bit(std::strerror(EFBIG)) << "_1.bmp";
+    QTest::newRow("file size limit") << "Anouk_1.tmp" << EFBIG << "le fichier dépasserait la taille permise"
+                                     << "_1.bmp";
+    QTest::newRow("uncommon reason inside a French sentence")
+        << "Anouk_2.tmp" << ESTALE
+        << QStringLiteral("le système signale « %1 » (erreur %2)").arg(QString::fromLocal8Bit(std::strerror(ESTALE))).arg(ESTALE)
+        << "_2.bmp";
+    // A write interrupted by a signal is made again, and the save goes through.
+    QTest::newRow("interrupted write") << "Anouk_1.tmp" << EINTR << QString() << "_1.bmp";
 }
 
 void tst_SheetSave::failedWriteLosesNothing()
@@ -633,19 +718,29 @@ void tst_SheetSave::failedWriteLosesNothing()
     QFETCH(QString, reason);
     QFETCH(QString, page);
     QVERIFY(earlierPair());
-    // The disk fills while the page is written: some bytes go, then the next write fails.
+    // Every other write into that file fails: the first writes some bytes, the next fails, as
+    // when the disk fills while the page is written.
+    int calls = 0;
     SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
-        if (openFileName(fd) != failingFile)
-            return long(::write(fd, data, size));
-        if (size > 4096)
-            return long(::write(fd, data, 4096));
+        if (openFileName(fd) != failingFile || calls++ % 2 == 0)
+            return long(::write(fd, data, qMin(size, 4096ul)));
         errno = error;
         return -1;
     });
-    QCOMPARE(failedSave("Anouk"), "Impossible d'enregistrer le fichier ./Perso/Anouk" + page + " : " + reason
-                                      + ".\nLa feuille n'a pas été sauvegardée.");
-    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
-    QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("old back"));
+    if (reason.isEmpty()) {
+        MsgRecorder rec;
+        pressSave(taggedSheet("Anouk", "Joueuse"));
+        QCOMPARE(rec.boxes.size(), 3);
+        QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
+        QVERIFY(calls > 2);
+        const QString problem = bothPagesProblem("Anouk");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    } else {
+        QCOMPARE(failedSave("Anouk"), "Impossible d'enregistrer le fichier ./Perso/Anouk" + page + " : " + reason
+                                          + ".\nLa feuille n'a pas été sauvegardée.");
+        QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+        QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("old back"));
+    }
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
@@ -659,6 +754,9 @@ void tst_SheetSave::diskThatRefusesWrites_data()
                           << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le disque est plein.";
     QTest::newRow("read-only") << (unsigned long)MS_RDONLY << "size=1m"
                                << "Impossible d'écrire dans le dossier ./Perso/ : le disque est en lecture seule.";
+    // Room for the folder itself only: the lock file cannot be made.
+    QTest::newRow("no inode left") << 0ul << "size=1m,nr_inodes=1"
+                                   << "Impossible d'écrire dans le dossier ./Perso/ : le disque est plein.";
 }
 
 void tst_SheetSave::diskThatRefusesWrites()
@@ -692,6 +790,247 @@ void tst_SheetSave::backThatCannotBeReplacedKeepsTheEarlierPair()
     QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
     QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("mounted"));
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::somethingAtANameNeverBlocks_data()
+{
+    QTest::addColumn<QString>("path");      // where something sits before the save
+    QTest::addColumn<QString>("kind");      // what it is (see makeThing)
+    QTest::addColumn<QString>("message");   // the message that ends the save; empty: it is saved
+    QTest::addColumn<int>("boxes");         // message boxes shown
+    const QString notSaved = "\nLa feuille n'a pas été sauvegardée.";
+    const QString noFolder = "Impossible de créer le dossier ./Perso/ : %1 se trouve là où un dossier devrait être."
+                             + notSaved;
+    const QString lockTaken = "Impossible de réserver le dossier ./Perso/ pour la sauvegarde : %1 porte le nom "
+                              "./Perso/.verrou, que la sauvegarde réserve à son verrou. Déplacez-le ou "
+                              "supprimez-le, puis sauvegardez à nouveau."
+                              + notSaved;
+    const QString inTheWay = "Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : un dossier porte le nom "
+                             "./Perso/Anouk_%2."
+                             + notSaved;
+    const QString fifo = "un tube nommé (FIFO)";
+    const QString device = "un fichier de périphérique";
+
+    QTest::newRow("pipe as the folder") << "Perso" << "fifo" << noFolder.arg(fifo) << 2;
+    QTest::newRow("device as the folder") << "Perso" << "device" << noFolder.arg(device) << 2;
+    QTest::newRow("link to a device as the folder")
+        << "Perso" << "device link" << noFolder.arg("un lien symbolique qui ne mène à aucun dossier") << 2;
+
+    QTest::newRow("pipe at the lock") << "Perso/.verrou" << "fifo" << lockTaken.arg(fifo) << 2;
+    QTest::newRow("device at the lock") << "Perso/.verrou" << "device" << lockTaken.arg(device) << 2;
+    QTest::newRow("folder at the lock") << "Perso/.verrou" << "folder" << lockTaken.arg("un dossier") << 2;
+    QTest::newRow("link at the lock") << "Perso/.verrou" << "device link" << lockTaken.arg("un lien symbolique") << 2;
+
+    // Nothing of a save's own at a temporary name: it goes, unless it is a folder.
+    for (const char* temp : {"1.tmp", "2.tmp"}) {
+        const QString at = QString("Perso/Anouk_") + temp;
+        QTest::addRow("pipe at _%s", temp) << at << "fifo" << QString() << 2;
+        QTest::addRow("device at _%s", temp) << at << "device" << QString() << 2;
+        QTest::addRow("link to a device at _%s", temp) << at << "device link" << QString() << 2;
+        QTest::addRow("link to a file at _%s", temp) << at << "link" << QString() << 2;
+        QTest::addRow("folder at _%s", temp) << at << "folder" << inTheWay.arg(temp[0]).arg(temp) << 2;
+    }
+    QTest::newRow("pipe at _1.old") << "Perso/Anouk_1.old" << "fifo" << QString() << 2;
+    QTest::newRow("folder at _1.old") << "Perso/Anouk_1.old" << "folder" << inTheWay.arg("1", "1.old") << 2;
+
+    // At a page's name: replaced (an earlier front page is asked about), never opened.
+    QTest::newRow("pipe at the front page") << "Perso/Anouk_1.bmp" << "fifo" << QString() << 3;
+    QTest::newRow("device at the front page") << "Perso/Anouk_1.bmp" << "device" << QString() << 3;
+    QTest::newRow("link to a device at the front page") << "Perso/Anouk_1.bmp" << "device link" << QString() << 3;
+    QTest::newRow("pipe at the back page") << "Perso/Anouk_2.bmp" << "fifo" << QString() << 2;
+    QTest::newRow("link to a device at the back page") << "Perso/Anouk_2.bmp" << "device link" << QString() << 2;
+}
+
+void tst_SheetSave::somethingAtANameNeverBlocks()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(int, boxes);
+    if (path != "Perso")
+        QVERIFY(QDir().mkdir("Perso"));
+    if (!makeThing(path, kind))
+        QSKIP(qPrintable(QString("%1 cannot be made here: %2").arg(kind, QString::fromLocal8Bit(std::strerror(errno)))));
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+    Watchdog watchdog(30, "a save with something at a name it uses");
+    if (message.isEmpty()) {
+        MsgRecorder rec;
+        QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+        pressSave(f);
+        QCOMPARE(rec.boxes.size(), boxes);
+        QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
+        QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+        const QString problem = bothPagesProblem("Anouk");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        if (kind == "link")
+            QCOMPARE(readFile("précieux"), QByteArray("à garder"));
+    } else {
+        QCOMPARE(failedSave("Anouk"), message);
+        QCOMPARE(m_boxes.size(), boxes);
+        // What was in the way is still there, and nothing was written.
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (path != "Perso")
+            QCOMPARE(folderEntries("Perso"), QStringList({QFileInfo(path).fileName()}));
+    }
+}
+
+void tst_SheetSave::leftoverLockIsTakenAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbled") << QByteArray("\x01\xff\x00zz\n\n\n", 8);
+    QTest::newRow("a lock of the program's earlier versions") << QByteArray("4242\nvq\nailleurs\n");
+}
+
+// A lock file left by a save that was killed names no live save: the next one takes it
+// without waiting, and removes it when it ends.
+void tst_SheetSave::leftoverLockIsTakenAtOnce()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir().mkdir("Perso"));
+    QVERIFY(writeFile("Perso/.verrou", content));
+    SheetSave::setLockTimeout(0);   // any wait would end in "another save"
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::interruptedSaveIsSettled_data()
+{
+    QTest::addColumn<QStringList>("before");   // what the interrupted save left in ./Perso
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<QStringList>("after");    // ./Perso after this save ("BMP": a page of ours)
+    const QStringList earlier = {"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"};
+    const QStringList theirs = {"Anouk_1.bmp=their front", "Anouk_2.bmp=their back"};
+    const QStringList ours = {"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"};
+    const MsgAnswer no = MsgAnswer::No;
+    const MsgAnswer yes = MsgAnswer::Yes;
+
+    // Stopped while writing its pages: nothing of the new pair was in place.
+    QTest::newRow("in the front page, No") << earlier + QStringList{"Anouk_1.tmp=the"} << true << no << earlier;
+    QTest::newRow("in the front page, Yes") << earlier + QStringList{"Anouk_1.tmp=the"} << true << yes << ours;
+    QTest::newRow("in the back page") << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=the"}
+                                      << true << no << earlier;
+    // The earlier front page set aside: it comes back, and the question is asked.
+    const QStringList setAside = {"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
+                                  "Anouk_2.tmp=their back"};
+    QTest::newRow("front set aside, No") << setAside << true << no << earlier;
+    QTest::newRow("front set aside, Yes") << setAside << true << yes << ours;
+    // The new front in place, the new back still temporary: the earlier pair comes back.
+    const QStringList frontInPlace = {"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back",
+                                      "Anouk_2.tmp=their back"};
+    QTest::newRow("new front in place, No") << frontInPlace << true << no << earlier;
+    QTest::newRow("new front in place, Yes") << frontInPlace << true << yes << ours;
+    // Both new pages in place: the set-aside page goes; the new pair is the earlier sheet now.
+    QTest::newRow("both in place, set-aside page left")
+        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back"} << true << no
+        << theirs;
+    // A first save: the lone new front page goes, and nothing is asked.
+    QTest::newRow("first save, both pages temporary")
+        << QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << false << yes << ours;
+    QTest::newRow("first save, new front in place")
+        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.tmp=their back"} << false << yes << ours;
+    QTest::newRow("earlier back page alone, new front in place")
+        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"} << false << yes
+        << ours;
+    // Undoing a failed save, stopped after the earlier front page went back.
+    QTest::newRow("undoing, front back in place")
+        << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << true << no << earlier;
+    // The earlier front page was a link to nothing: the link comes back.
+    QTest::newRow("earlier front a link to nothing, set aside")
+        << QStringList{"Anouk_1.old->nulle part", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
+                       "Anouk_2.tmp=their back"}
+        << true << no << QStringList{"Anouk_1.bmp->nulle part", "Anouk_2.bmp=old back"};
+    // What no save makes at a temporary name counts for nothing: the earlier front page stays.
+    QTest::newRow("a pipe at the back's temporary name") << earlier + QStringList{"Anouk_2.tmp|fifo"} << true << no
+                                                         << earlier;
+    QTest::newRow("a link at the front's temporary name")
+        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back",
+                       "Anouk_1.tmp->Anouk_1.old"}
+        << true << no << theirs;
+}
+
+void tst_SheetSave::interruptedSaveIsSettled()
+{
+    QFETCH(QStringList, before);
+    QFETCH(bool, asked);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(QStringList, after);
+    QVERIFY(layOut("Perso", before));
+    Watchdog watchdog(30, "a save after an interrupted one");
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, answer};
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+
+    QCOMPARE(rec.boxes.size() > 1 && rec.boxes[1].buttons == MsgButtons::YesNo, asked);
+    const bool saved = !asked || answer == MsgAnswer::Yes;
+    QCOMPARE(rec.boxes.last().icon, saved ? MsgIcon::Information : MsgIcon::Question);
+    after.sort();
+    QCOMPARE(folderState("Perso"), after);
+    if (saved) {
+        const QString problem = bothPagesProblem("Anouk");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void tst_SheetSave::folderReplacedDuringTheSave_data()
+{
+    QTest::addColumn<bool>("startsAsLink");   // ./Perso a link to the folder "Mes fiches"
+    QTest::addColumn<int>("stage");           // when the name is given to another folder; -1: at the question
+    using SheetSave::Stage;
+    QTest::newRow("at the question") << false << -1;
+    QTest::newRow("front page written") << false << int(Stage::FrontWritten);
+    QTest::newRow("earlier front page set aside") << false << int(Stage::FrontSetAside);
+    QTest::newRow("new front page in place") << false << int(Stage::FrontInPlace);
+    QTest::newRow("link retargeted at the question") << true << -1;
+    QTest::newRow("link retargeted with the front page set aside") << true << int(Stage::FrontSetAside);
+}
+
+// The save writes only into the folder it opened, checked and reserved, even when the name
+// ./Perso is given to another folder meanwhile.
+void tst_SheetSave::folderReplacedDuringTheSave()
+{
+    QFETCH(bool, startsAsLink);
+    QFETCH(int, stage);
+    const QString mine = startsAsLink ? "Mes fiches" : "Perso";
+    QVERIFY(layOut(mine, {"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"}));
+    if (startsAsLink)
+        QVERIFY(QFile::link(m_scene.dir->filePath(mine), "Perso"));
+    const QString original = startsAsLink ? mine : QString("Perso d'origine");
+    const QStringList others = {"Anouk_1.bmp=their front", "Anouk_2.bmp=their back"};
+    bool replaced = false;
+    auto replace = [&] {
+        replaced = (startsAsLink ? QFile::remove("Perso") : QDir().rename("Perso", original)) && layOut("Autre", others)
+                   && QFile::link(m_scene.dir->filePath("Autre"), "Perso");
+    };
+    SheetSave::setStageHook([&](SheetSave::Stage reached) {
+        if (int(reached) == stage)
+            replace();
+    });
+    QList<RecordedBox> boxes;
+    setMsgBoxHandler([&](const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
+        boxes.append({text, icon, buttons, title});
+        if (buttons == MsgButtons::YesNo && stage < 0)
+            replace();
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    });
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    setMsgBoxHandler({});
+
+    QVERIFY(replaced);
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes[2].icon, MsgIcon::Information);
+    // The other folder is untouched; the folder the save began in holds its pair, whole.
+    QCOMPARE(folderState("Autre"), others);
+    QCOMPARE(folderState(original), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
 }
 
 QTEST_MAIN(tst_SheetSave)

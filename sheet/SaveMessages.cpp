@@ -1,0 +1,135 @@
+#include "sheet/SaveMessages.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace SaveMessages {
+
+namespace {
+
+using SheetSave::Entry;
+
+// What sits at a name, as a message names it.
+QString thing(Entry entry)
+{
+    switch (entry) {
+    case Entry::Folder: return QStringLiteral("un dossier");
+    case Entry::Link: return QStringLiteral("un lien symbolique");
+    case Entry::Fifo: return QStringLiteral("un tube nommé (FIFO)");
+    case Entry::Device: return QStringLiteral("un fichier de périphérique");
+    case Entry::Socket: return QStringLiteral("une socket");
+    case Entry::File:
+    case Entry::None: break;
+    }
+    return QStringLiteral("un fichier");
+}
+
+} // namespace
+
+QString fncNameRefusal(const SheetSave::NameFault& fault)
+{
+    using SheetSave::NameFault;
+    QString why;
+    switch (fault.kind) {
+    case NameFault::Slash: why = QStringLiteral("il contient une barre oblique (/)"); break;
+    case NameFault::Backslash: why = QStringLiteral("il contient une barre oblique inverse (\\)"); break;
+    case NameFault::Control:
+        why = QStringLiteral("il contient un caractère de contrôle (%1)").arg(SheetSave::fncCodePoint(fault.character));
+        break;
+    case NameFault::Hidden:
+        why = QStringLiteral("il contient un caractère invisible ou de mise en forme (%1)")
+                  .arg(SheetSave::fncCodePoint(fault.character));
+        break;
+    case NameFault::OnlyDotsAndBlanks:
+        why = QStringLiteral("il n'est fait que de points ou de blancs, et ses fichiers seraient cachés ou "
+                             "sans nom visible");
+        break;
+    }
+    return QStringLiteral("Le nom « %1 » ne peut pas nommer les fichiers de la feuille : %2.\n"
+                          "Corrigez le nom du personnage, puis visualisez-le à nouveau.")
+        .arg(fault.shown, why);
+}
+
+QString fncFailure(const SheetSave::Failure& f)
+{
+    using SheetSave::Step;
+    const QString folder = SheetSave::kFolder + u'/';
+    switch (f.step) {
+    case Step::MakeFolder:
+    case Step::OpenFolder: {
+        const QString why = f.inTheWay == Entry::None ? fncErrorReason(f.error)
+                            : f.inTheWay == Entry::Link
+                                ? QStringLiteral("un lien symbolique qui ne mène à aucun dossier se trouve là où un "
+                                                 "dossier devrait être")
+                                : thing(f.inTheWay) + QStringLiteral(" se trouve là où un dossier devrait être");
+        return (f.step == Step::MakeFolder ? QStringLiteral("Impossible de créer le dossier %1 : %2.\n")
+                                           : QStringLiteral("Impossible d'ouvrir le dossier %1 : %2.\n"))
+                   .arg(folder, why)
+            + kNotSaved;
+    }
+    case Step::Lock:
+        if (f.error == EWOULDBLOCK)
+            return QStringLiteral("Une autre sauvegarde est en cours dans le dossier %1 et ne s'est pas terminée "
+                                  "à temps.\n%2 Réessayez dans un instant.")
+                .arg(folder, kNotSaved);
+        return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2.\n")
+                   .arg(folder, fncErrorReason(f.error))
+            + kNotSaved;
+    case Step::LockFile:
+        if (f.inTheWay != Entry::None)
+            return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2 porte le nom %3, "
+                                  "que la sauvegarde réserve à son verrou. Déplacez-le ou supprimez-le, puis "
+                                  "sauvegardez à nouveau.\n")
+                       .arg(folder, thing(f.inTheWay), f.path)
+                + kNotSaved;
+        return QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.\n").arg(folder, fncErrorReason(f.error))
+            + kNotSaved;
+    case Step::Settle:
+        if (f.inTheWay == Entry::None)
+            return QStringLiteral("Impossible de remettre en ordre le fichier %1, laissé par une sauvegarde "
+                                  "interrompue : %2.\n")
+                       .arg(f.path, fncErrorReason(f.error))
+                + kNotSaved;
+        break;
+    case Step::Check:
+    case Step::Write:
+    case Step::Replace: break;
+    }
+    const QString page = f.page.isEmpty() ? f.path : f.page;
+    const QString why = f.inTheWay == Entry::None ? fncErrorReason(f.error)
+                        : f.path == page          ? thing(f.inTheWay) + QStringLiteral(" porte ce nom")
+                                                  : thing(f.inTheWay) + QStringLiteral(" porte le nom ") + f.path;
+    return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(page, why) + kNotSaved;
+}
+
+QString fncErrorReason(int error)
+{
+    switch (error) {
+    // No block and no inode left both say ENOSPC.
+    case ENOSPC: return QStringLiteral("le disque est plein");
+    case EDQUOT: return QStringLiteral("votre quota d'espace disque est atteint");
+    case EFBIG: return QStringLiteral("le fichier dépasserait la taille permise");
+    case EACCES:
+    case EPERM: return QStringLiteral("permission refusée, vous n'avez pas le droit d'écrire à cet endroit");
+    case EROFS: return QStringLiteral("le disque est en lecture seule");
+    case ENAMETOOLONG: return QStringLiteral("le nom du fichier est trop long");
+    case EISDIR:
+    case ENOTEMPTY: return QStringLiteral("un dossier porte ce nom");
+    case ENOTDIR: return QStringLiteral("un fichier se trouve là où un dossier devrait être");
+    case EEXIST: return QStringLiteral("un fichier de ce nom existe déjà");
+    case ENOENT: return QStringLiteral("le dossier n'existe pas ou plus");
+    case EIO: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
+    case ELOOP: return QStringLiteral("trop de liens symboliques s'enchaînent");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("trop de fichiers sont ouverts");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("le fichier est en cours d'utilisation");
+    case ENOLCK: return QStringLiteral("le système ne permet pas de verrouiller un fichier sur ce disque");
+    default:
+        return QStringLiteral("le système signale « %1 » (erreur %2)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)))
+            .arg(error);
+    }
+}
+
+} // namespace SaveMessages
