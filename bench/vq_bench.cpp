@@ -6,6 +6,8 @@
 //   rebuild      a profile rebuild (another profile chosen)
 //   Visualiser   validation and composing both pages
 //   Save         writing both pages into ./Perso, the questions answered
+//   help         "Contents" with a help of one paragraph of 1 MB (of words, then of a single
+//                word): the file read and the read-me window shown
 // and the peak memory (VmHWM) of a separate run with five editors and five sheets open.
 //
 // Usage: vq_bench [--repeat N]        (the memory run re-starts this program with --memory)
@@ -14,11 +16,13 @@
 #include "frame/Declaration.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
+#include "services/FrmReadMe.h"
 #include "services/MsgBox.h"
 #include "services/Settings.h"
 #include "sheet/frmFeuille.h"
 #include "sheet/SheetMarkers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +36,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -152,6 +158,16 @@ long vmHwmKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// A help file of one paragraph of about `bytes` bytes: words, or a single word.
+QByteArray oneParagraphHelp(qsizetype bytes, bool oneWord)
+{
+    QByteArray text;
+    text.reserve(bytes);
+    while (text.size() < bytes)
+        text += oneWord ? "Kessportlagrise" : "Kessport la grise ";
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\sa100 " + text.left(bytes) + "\\par}";
 }
 
 // The memory run: start-up, five editors and five sheets open at once.
@@ -300,6 +316,30 @@ int main(int argc, char* argv[])
                        100, "ms"});
     const bool filesWritten = QFile::exists(QStringLiteral("Perso/Sauvé 1_1.bmp"))
                               && QFile::exists(QStringLiteral("Perso/Sauvé 1_2.bmp"));
+
+    // Help > Contents with a help of one paragraph of a megabyte, read and shown each run.
+    QAction* contents = main->findChild<QAction*>(QStringLiteral("mnuHelpContents"));
+    bool helpShown = contents != nullptr;
+    for (const bool oneWord : {false, true}) {
+        QFile help(QStringLiteral("ReadMe.rtf"));
+        if (!help.open(QIODevice::WriteOnly | QIODevice::Truncate) || help.write(oneParagraphHelp(1 << 20, oneWord)) < 0)
+            return 1;
+        help.close();
+        figures.push_back({oneWord ? "help of one 1 MB word (read + shown)" : "help of one 1 MB paragraph (read + shown)",
+                           timeIt(repeat, {},
+                                  [&] {
+                                      contents->trigger();
+                                      settle();
+                                  },
+                                  [&] {
+                                      FrmReadMe* w = FrmReadMe::Shared();
+                                      helpShown = helpShown && w && w->rtbReadMe->document()->characterCount() > (1 << 20);
+                                      if (w)
+                                          w->cmdClose_Click();
+                                      settle();
+                                  }),
+                           1000, "ms"});
+    }
     closeMain(main);
 
     // Peak memory of a run of its own.
@@ -323,7 +363,7 @@ int main(int argc, char* argv[])
     std::printf("  decoding the two blank page images (once per run, by the first sheet): %.2f ms\n", pageImagesMs);
     std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
     std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
-    std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,
-                filesWritten ? "yes" : "NO");
-    return allMet && filesWritten && openWindows == 10 ? 0 : 2;
+    std::printf("  message boxes answered: %d; files of the first save written: %s; help shown whole: %s\n", boxes,
+                filesWritten ? "yes" : "NO", helpShown ? "yes" : "NO");
+    return allMet && filesWritten && helpShown && openWindows == 10 ? 0 : 2;
 }

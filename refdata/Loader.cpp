@@ -2,10 +2,9 @@
 
 #include "refdata/Conversions.h"
 #include "refdata/Globals.h"
+#include "refdata/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <exception>
 #include <memory>
@@ -286,21 +285,29 @@ void loadAll(const ReportFn& report, const QString& folder)
 
     for (const auto& file : kFiles) {
         const QString name = QLatin1String(file.name);
-        const QString path = dir.filePath(name);
-        if (!QFileInfo(path).isFile()) {
+        FileContent content = fncReadRegularFile(dir.filePath(name));
+        switch (content.status) {
+        case ReadStatus::Read: break;
+        case ReadStatus::Missing:
             if (report)
                 report(QStringLiteral("Fichier %1 manquant.").arg(name), MsgIcon::Critical);
             continue;
-        }
-        QFile stream(path);
-        if (!stream.open(QIODevice::ReadOnly))
+        case ReadStatus::NotRegular:
+            throw LoadFailure{QStringLiteral("le fichier %1 existe mais ne peut pas être ouvert en lecture : "
+                                             "c'est %2, pas un fichier ordinaire.")
+                                  .arg(name, content.what)};
+        case ReadStatus::TooLarge:
+            throw LoadFailure{QStringLiteral("le fichier %1 est trop grand pour une table de référence "
+                                             "(%2 Mo, au plus %3 Mo) : il n'a pas été lu.")
+                                  .arg(name, QString::number(fncMegabytes(content.size)),
+                                       QString::number(fncMegabytes(kMaxReadSize)))};
+        case ReadStatus::Unopenable:
             throw LoadFailure{QStringLiteral("le fichier %1 existe mais ne peut pas être ouvert en lecture.").arg(name)};
-        const QByteArray bytes = stream.readAll();
-        if (stream.error() != QFileDevice::NoError)
+        case ReadStatus::ReadError:
             throw LoadFailure{QStringLiteral("le fichier %1 n'a pas pu être lu jusqu'au bout.").arg(name)};
-        stream.close();
+        }
 
-        LineReader reader(bytes);
+        LineReader reader(std::move(content.bytes));
         if (reader.atEnd())
             throw LoadFailure{QStringLiteral("le fichier %1 est vide : il n'a pas même sa ligne d'en-tête.").arg(name)};
         reader.readLine(); // the header

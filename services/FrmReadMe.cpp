@@ -4,11 +4,11 @@
 #include "controls/Palette.h"
 #include "controls/Units.h"
 #include "refdata/Conversions.h"
+#include "refdata/RegularFile.h"
 #include "services/ChildHost.h"
 #include "services/RtfReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,7 +68,7 @@ FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
 QString FrmReadMe::fncMissingText()
 {
     return QStringLiteral("Le fichier d\u2019aide \u00ab\u00a0ReadMe.rtf\u00a0\u00bb est introuvable "
-                          "dans le dossier du programme.");
+                          "dans le dossier d\u2019o\u00f9 le programme a \u00e9t\u00e9 lanc\u00e9.");
 }
 
 QString FrmReadMe::fncUnreadableText()
@@ -78,24 +78,22 @@ QString FrmReadMe::fncUnreadableText()
 
 void FrmReadMe::Form_Load()
 {
-    QFile file(QDir::current().filePath(kFileName));
-    if (!file.exists()) {
+    const FileContent file = fncReadRegularFile(QDir::current().filePath(kFileName));
+    if (file.status == ReadStatus::Missing) {
         rtbReadMe->setPlainText(fncMissingText());
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (file.status != ReadStatus::Read) {
         rtbReadMe->setPlainText(fncUnreadableText());
         return;
     }
-    const QByteArray data = file.readAll();
-    if (RtfReader::isRtf(data)) {
-        auto* doc = new QTextDocument(rtbReadMe);
-        doc->setDefaultFont(rtbReadMe->font());
-        RtfReader::read(data, *doc);
-        rtbReadMe->setDocument(doc);
-    } else {
-        rtbReadMe->setPlainText(decodePlainText(data));
-    }
+    auto* doc = new QTextDocument(rtbReadMe);
+    doc->setDefaultFont(rtbReadMe->font());
+    if (RtfReader::isRtf(file.bytes))
+        RtfReader::read(file.bytes, *doc);
+    else
+        RtfReader::readPlain(decodePlainText(file.bytes), *doc);
+    rtbReadMe->setDocument(doc);
     rtbReadMe->moveCursor(QTextCursor::Start);
 }
 

@@ -19,7 +19,8 @@ public:
     // The open shared window, or null.
     static FrmReadMe* Shared();
 
-    // Text shown when "ReadMe.rtf" is missing or cannot be read.
+    // Text shown when "ReadMe.rtf" is missing from the current folder, and when it cannot be
+    // read: not a file (a folder, a pipe, a device ...), too large, or unreadable.
     static QString fncMissingText();
     static QString fncUnreadableText();
 

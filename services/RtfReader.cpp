@@ -149,9 +149,28 @@ public:
             default: byte(static_cast<unsigned char>(c)); break;
             }
         }
-        flush();
-        m_cursor.setBlockFormat(blockFormat(m_lastTextState));
-        m_cursor.endEditBlock();
+        finish();
+    }
+
+    // Text that is not rich text: every character as it is, each line a paragraph.
+    void runPlain(const QString& text)
+    {
+        m_cursor.beginEditBlock();
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+                if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+                    ++i;
+                paragraph();
+            } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+                appendText(text.mid(i, 2));
+                ++i;
+            } else {
+                appendText(QString(c));
+            }
+        }
+        finish();
     }
 
 private:
@@ -389,18 +408,47 @@ private:
         appendText(QString(QChar(ch)));
     }
 
+    // One character of the text, or a surrogate pair, in the current format.
     void appendText(const QString& s)
     {
         if (m_highSurrogate) {
             m_highSurrogate = 0;
-            m_pending.append(QChar(u'\uFFFD'));
+            appendText(QStringLiteral("\uFFFD"));
+        }
+        const char16_t ch = s.front().unicode();
+        // In an over-long paragraph a line break ends the part.
+        if (ch == u'\u2028' && m_paragraphLength >= RtfReader::kMaxParagraph) {
+            continueParagraph();
+            return;
         }
         const QTextCharFormat fmt = charFormat(m_state);
         if (!m_pending.isEmpty() && fmt != m_pendingFormat)
             flush();
         m_pendingFormat = fmt;
-        m_pending.append(s);
         m_lastTextState = m_state;
+        if (breaksRun(ch)) {
+            m_runLength = 0;
+        } else if (++m_runLength > RtfReader::kMaxUnbrokenRun) {
+            put(QString(QChar(RtfReader::kBreakOpportunity)));
+            if (m_paragraphLength >= RtfReader::kMaxParagraph)
+                continueParagraph();
+            m_runLength = 1;
+        }
+        put(s);
+        if (breaksRun(ch) && m_paragraphLength >= RtfReader::kMaxParagraph)
+            continueParagraph();
+    }
+
+    // Characters after which a line may break.
+    static bool breaksRun(char16_t ch)
+    {
+        return ch == u' ' || ch == u'\t' || ch == u'-' || ch == u'\u2028' || ch == RtfReader::kBreakOpportunity;
+    }
+
+    void put(const QString& s)
+    {
+        m_pending.append(s);
+        m_paragraphLength += s.size();
     }
 
     void flush()
@@ -416,9 +464,44 @@ private:
         if (m_state.dest != Dest::Text)
             return;
         flush();
-        m_cursor.setBlockFormat(blockFormat(m_state));
+        m_cursor.setBlockFormat(partFormat(m_state, true));
         m_cursor.insertBlock(blockFormat(m_state), charFormat(m_state));
+        m_continued = false;
+        m_paragraphLength = 0;
+        m_runLength = 0;
         m_lastTextState = m_state;
+    }
+
+    // Ends the part of an over-long paragraph read so far; the paragraph goes on in a new one.
+    void continueParagraph()
+    {
+        flush();
+        m_cursor.setBlockFormat(partFormat(m_state, false));
+        m_cursor.insertBlock(blockFormat(m_state), m_pendingFormat);
+        m_continued = true;
+        m_paragraphLength = 0;
+        m_runLength = 0;
+    }
+
+    void finish()
+    {
+        flush();
+        m_cursor.setBlockFormat(partFormat(m_lastTextState, true));
+        m_cursor.endEditBlock();
+    }
+
+    // The format of the current part of a paragraph: the parts of an over-long one keep no
+    // space between them and only the first is indented.
+    QTextBlockFormat partFormat(const State& s, bool last) const
+    {
+        QTextBlockFormat f = blockFormat(s);
+        if (m_continued) {
+            f.clearProperty(QTextFormat::BlockTopMargin);
+            f.clearProperty(QTextFormat::TextIndent);
+        }
+        if (!last)
+            f.clearProperty(QTextFormat::BlockBottomMargin);
+        return f;
     }
 
     void endColourEntry(bool explicitEnd)
@@ -491,6 +574,9 @@ private:
     char16_t m_highSurrogate = 0;
     QString m_pending;
     QTextCharFormat m_pendingFormat;
+    int m_runLength = 0;       // characters since the last place where a line may break
+    qsizetype m_paragraphLength = 0; // characters of the current part of the paragraph
+    bool m_continued = false;  // the current part continues an over-long paragraph
     QList<QColor> m_colours;
     int m_red = -1;
     int m_green = -1;
@@ -508,4 +594,11 @@ void RtfReader::read(const QByteArray& data, QTextDocument& doc)
 {
     doc.clear();
     Parser(data, doc).run();
+}
+
+void RtfReader::readPlain(const QString& text, QTextDocument& doc)
+{
+    doc.clear();
+    const QByteArray none;
+    Parser(none, doc).runPlain(text);
 }

@@ -1,11 +1,17 @@
 #pragma once
 // The per-user settings store of the program (application "Morvane"). Tests point it at a
 // file of their own; in Qt's test mode it never reaches the user's own settings.
+//
+// Whatever sits at the store's name never blocks the program: the store is read only when it
+// is a regular file (of at most kMaxReadSize bytes), without waiting; anything else (a pipe, a
+// device, a folder) reads as an empty store and is never written through nor replaced. The
+// store is written whole, by a rename beside it, so nothing else (no lock file) is opened there.
 
 #include <QSettings>
 #include <QString>
 #include <memory>
 
+// What the store holds now, to read: a copy, whose changes are not saved.
 std::unique_ptr<QSettings> fncOpenSettings();
 
 // Uses the ini file `path` as the store; an empty path restores the default store.

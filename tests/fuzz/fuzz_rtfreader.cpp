@@ -1,5 +1,6 @@
 // libFuzzer target of the rich-text reader: reads the input into a document as the read-me
-// window does, then lays it out at the window's width, as showing it would.
+// window does, as rich text and as plain text, then lays each out at the window's width, as
+// showing it would.
 
 #include "FuzzHeap.h"
 #include "services/RtfReader.h"
@@ -18,14 +19,22 @@ namespace {
 
 QGuiApplication* g_app = nullptr;
 
-void readAndLayOut(const QByteArray& bytes)
+void layOut(QTextDocument& doc)
 {
-    QTextDocument doc;
-    RtfReader::read(bytes, doc);
     // The width of the read-me window's text box.
     doc.setTextWidth(537);
     (void)doc.documentLayout()->documentSize();
     (void)doc.toPlainText();
+}
+
+void readAndLayOut(const QByteArray& bytes)
+{
+    QTextDocument doc;
+    RtfReader::read(bytes, doc);
+    layOut(doc);
+    QTextDocument plain;
+    RtfReader::readPlain(QString::fromUtf8(bytes), plain);
+    layOut(plain);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // Loading the eight reference tables from fixture folders: formats, lists, the sworn
-// profile, technique attachment, encodings, line ends and every failure.
+// profile, technique attachment, encodings, line ends, every failure, and what is not a table
+// or is too large to be one.
 
 #include "LoaderHelpers.h"
+#include "common/HostileFiles.h"
+#include "common/Watchdog.h"
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
+#include "refdata/RegularFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -319,14 +323,58 @@ private slots:
         QCOMPARE(globalCounts(), (QList<int>{0, 0, 0, 0, 0, 0, 0}));
     }
 
-    void directoryCountsAsMissing()
+    // Whatever is at a table's name, loading never waits: what is not a file is reported as
+    // a file that cannot be opened, and loading ends there.
+    void notAFileEndsLoading_data() { addNotAFileRows(); }
+    void notAFileEndsLoading()
     {
+        QFETCH(NotAFile, kind);
+        QFETCH(QString, what);
         auto t = baseTables();
         t.remove("grade.txt");
         QVERIFY(writeTables(dir(), t));
-        QVERIFY(QDir(dir()).mkdir("grade.txt"));
-        load();
-        QCOMPARE(m_log.texts(), QStringList{"Fichier grade.txt manquant."});
+        const QString path = QDir(dir()).filePath("grade.txt");
+        QVERIFY(putNotAFile(path, kind));
+        {
+            const Watchdog watchdog(20, "loading the tables with grade.txt not a file");
+            load();
+        }
+        QCOMPARE(m_log.texts(), QStringList{"error : le fichier grade.txt existe mais ne peut pas être ouvert en "
+                                            "lecture : c'est " + what + ", pas un fichier ordinaire."});
+        QCOMPARE(m_log.items[0].second, MsgIcon::None);
+        QCOMPARE(globalCounts(), (QList<int>{1, 0, 0, 0, 0, 0, 0}));
+        QVERIFY(stillThere(path, kind));
+    }
+
+    // A table larger than the bound is refused before a byte of it is read: under a cap of a
+    // gigabyte of memory a sparse table of 3 GB is refused at once.
+    void tableSizeIsBounded_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("3 GB") << (qint64(3) << 30)
+                              << "error : le fichier skill.txt est trop grand pour une table de référence "
+                                 "(3072 Mo, au plus 64 Mo) : il n'a pas été lu.";
+        QTest::newRow("one byte over the bound") << kMaxReadSize + 1
+                                                 << "error : le fichier skill.txt est trop grand pour une table de "
+                                                    "référence (65 Mo, au plus 64 Mo) : il n'a pas été lu.";
+    }
+    void tableSizeIsBounded()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, report);
+        auto t = baseTables();
+        t.remove("skill.txt");
+        QVERIFY(writeTables(dir(), t));
+        QVERIFY(makeSparseFile(QDir(dir()).filePath("skill.txt"), size));
+        {
+            const MemoryCap cap;
+            QVERIFY(cap.asExpected());
+            const Watchdog watchdog(20, "loading a table of " + std::to_string(size) + " bytes");
+            load();
+        }
+        QCOMPARE(m_log.texts(), QStringList{report});
+        QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 0, 0, 0, 0}));
     }
 
     void missingTechniquesReportEveryKey()

@@ -1,10 +1,17 @@
-// The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder.
+// The read-me window: one shared instance, reading "ReadMe.rtf" from the current folder;
+// whatever is at that name, Help > Contents never blocks, and a paragraph of any length shows
+// in parts the text layout handles quickly.
 
+#include "common/HostileFiles.h"
 #include "common/MainWindowScene.h"
+#include "common/Menus.h"
+#include "common/Watchdog.h"
 #include "services/FrmReadMe.h"
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "services/ChildHost.h"
+#include "services/RtfReader.h"
+#include "refdata/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +22,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -51,6 +61,12 @@ private slots:
     void whatTheBoxShows_data();
     void whatTheBoxShows();
     void mainWindowCloseClosesIt();
+    void notAFileIsUnreadable_data();
+    void notAFileIsUnreadable();
+    void tooLargeIsRefusedUnread_data();
+    void tooLargeIsRefusedUnread();
+    void longParagraphKeepsItsText_data();
+    void longParagraphKeepsItsText();
 
 private:
     MainWindowScene m_scene;
@@ -154,7 +170,9 @@ void tst_ReadMe::whatTheBoxShows_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("missing file") << false << QByteArray() << FrmReadMe::fncMissingText();
+    QTest::newRow("missing file") << false << QByteArray()
+                                  << QStringLiteral("Le fichier d’aide « ReadMe.rtf » est introuvable dans le dossier "
+                                                    "d’où le programme a été lancé.");
     QTest::newRow("rich text") << true << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b Titre\\b0\\par Corps}")
                                << QStringLiteral("Titre\nCorps");
     QTest::newRow("plain UTF-8 text") << true << QByteArray("Caf\xc3\xa9 \xe2\x80\x99") << QStringLiteral("Café ’");
@@ -183,6 +201,87 @@ void tst_ReadMe::mainWindowCloseClosesIt()
     m_scene.main->close();
     flushDeletes();
     QVERIFY(w.isNull());
+}
+
+void tst_ReadMe::notAFileIsUnreadable_data()
+{
+    addNotAFileRows();
+}
+
+// Whatever sits at the help's name, Help > Contents opens the window at once and says that
+// the help cannot be read, and leaves the thing as it was.
+void tst_ReadMe::notAFileIsUnreadable()
+{
+    QFETCH(NotAFile, kind);
+    QVERIFY(putNotAFile("ReadMe.rtf", kind));
+    {
+        const Watchdog watchdog(20, "Help > Contents with ReadMe.rtf not a file");
+        QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    }
+    FrmReadMe* w = FrmReadMe::Shared();
+    QVERIFY(w);
+    QCOMPARE(w->rtbReadMe->toPlainText(), QStringLiteral("Le fichier d’aide « ReadMe.rtf » ne peut pas être lu."));
+    QCOMPARE(readMeWindows(m_scene.main), 1);
+    QVERIFY(stillThere(QDir::current().filePath("ReadMe.rtf"), kind));
+}
+
+void tst_ReadMe::tooLargeIsRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("1 GB") << (qint64(1) << 30);
+    QTest::newRow("3 GB") << (qint64(3) << 30);
+    QTest::newRow("one byte over the bound") << kMaxReadSize + 1;
+}
+
+// A help file beyond the bound is refused before a byte of it is read: under a cap of a
+// gigabyte of memory, sparse files of gigabytes are refused at once.
+void tst_ReadMe::tooLargeIsRefusedUnread()
+{
+    QFETCH(qint64, size);
+    QVERIFY(makeSparseFile("ReadMe.rtf", size));
+    {
+        const MemoryCap cap;
+        QVERIFY(cap.asExpected());
+        const Watchdog watchdog(20, "Help > Contents with a help of " + std::to_string(size) + " bytes");
+        QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    }
+    QVERIFY(FrmReadMe::Shared());
+    QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(),
+             QStringLiteral("Le fichier d’aide « ReadMe.rtf » ne peut pas être lu."));
+}
+
+void tst_ReadMe::longParagraphKeepsItsText_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    const QByteArray word = unbrokenWord(100000);
+    const QByteArray sentence = manyWords(100000);
+    QTest::newRow("rich text, one word") << "{\\rtf1\\ansi " + word + "}" << QString::fromLatin1(word);
+    QTest::newRow("rich text, words") << "{\\rtf1\\ansi " + sentence + "}" << QString::fromLatin1(sentence);
+    QTest::newRow("plain text, one word") << word << QString::fromLatin1(word);
+    QTest::newRow("plain text, words") << sentence << QString::fromLatin1(sentence);
+}
+
+// A paragraph far longer than any real one shows all its text, in order; the places where
+// a line may break and the parts that keep it quick to lay out add nothing visible.
+void tst_ReadMe::longParagraphKeepsItsText()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QVERIFY(writeFile("ReadMe.rtf", file));
+    FrmReadMe* w = FrmReadMe::ShowShared();
+    QTextDocument* doc = w->rtbReadMe->document();
+    QString shown = doc->toPlainText();
+    shown.remove(QChar(RtfReader::kBreakOpportunity)).remove(QLatin1Char('\n'));
+    QCOMPARE(shown, text);
+    // Neither an unbroken run nor a paragraph part goes much beyond its limit.
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QVERIFY2(b.length() <= RtfReader::kMaxParagraph + RtfReader::kMaxUnbrokenRun + 2,
+                 qPrintable(QString::number(b.length())));
+        for (const QString& run : b.text().split(QRegularExpression(QStringLiteral("[ \u200B]"))))
+            QVERIFY2(run.size() <= RtfReader::kMaxUnbrokenRun, qPrintable(QString::number(run.size())));
+    }
+    QVERIFY(doc->blockCount() > 1);
 }
 
 QTEST_MAIN(tst_ReadMe)

@@ -1,8 +1,11 @@
-// The rich-text reader: what it shows of well-formed and of damaged input.
+// The rich-text reader: what it shows of well-formed and of damaged input, and of paragraphs
+// and words far longer than any real one.
 
 #include "common/Growth.h"
+#include "common/HostileFiles.h"
 #include "services/RtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +27,7 @@ QByteArray nested(int depth)
 {
     return "{\\rtf1 a" + QByteArray(depth, '{') + "\\b x" + QByteArray(depth, '}') + " y}";
 }
+
 
 // Character format of the character at `index` of the document's text.
 QTextCharFormat formatAt(QTextDocument& doc, int index)
@@ -50,6 +54,11 @@ private slots:
     void deepNestingKeepsOuterFormat();
     void randomBytesNeverHang();
     void readReplacesEarlierContent();
+    void plainText_data();
+    void plainText();
+    void overLongParagraphParts();
+    void layoutGrowsInStepWithLength_data();
+    void layoutGrowsInStepWithLength();
 };
 
 void tst_RtfReader::isRtf_data()
@@ -287,6 +296,103 @@ void tst_RtfReader::readReplacesEarlierContent()
     RtfReader::read("{\\rtf1 premier\\par texte}", doc);
     RtfReader::read("{\\rtf1 second}", doc);
     QCOMPARE(doc.toRawText(), QStringLiteral("second"));
+}
+
+void tst_RtfReader::plainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("raw");
+    QTest::newRow("lines") << "un\r\ndeux\ntrois\rquatre" << QString("un%1deux%1trois%1quatre").arg(kPar);
+    QTest::newRow("final break") << "ligne\n" << QString("ligne") + kPar;
+    QTest::newRow("blank line") << "a\n\nb" << QString("a%1%1b").arg(kPar);
+    QTest::newRow("tab and braces kept") << "a\t{\\b}" << "a\t{\\b}";
+    QTest::newRow("pair outside the BMP") << QString::fromUtf8("\xF0\x9F\x97\xBA x") << QString::fromUtf8("\xF0\x9F\x97\xBA x");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// Text that is not rich text is shown as it is, one paragraph per line.
+void tst_RtfReader::plainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, raw);
+    QTextDocument doc;
+    RtfReader::readPlain(text, doc);
+    QCOMPARE(doc.toRawText(), raw);
+}
+
+// A paragraph far longer than any real one goes on in parts of bounded length, each begun
+// at a place where a line may break; only the first part has the space before and the
+// indent, only the last the space after. A line break (\line) may end a part.
+void tst_RtfReader::overLongParagraphParts()
+{
+    const QByteArray sentence = manyWords(3 * RtfReader::kMaxParagraph);
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1\\pard\\sb200\\sa300\\fi400\\qc " + sentence + "\\par fin}", doc);
+    QList<QTextBlock> parts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        parts << b;
+    const QTextBlock end = parts.takeLast();
+    QVERIFY2(parts.size() >= 3, qPrintable(QString::number(parts.size())));
+    QString joined;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QTextBlock& b = parts[i];
+        const QTextBlockFormat f = b.blockFormat();
+        const bool first = i == 0;
+        const bool last = i + 1 == parts.size();
+        QVERIFY(b.text().size() <= RtfReader::kMaxParagraph + RtfReader::kMaxUnbrokenRun + 1);
+        QCOMPARE(f.alignment(), Qt::AlignHCenter);
+        QCOMPARE(f.topMargin() > 0, first);
+        QCOMPARE(f.textIndent() > 0, first);
+        QCOMPARE(f.bottomMargin() > 0, last);
+        if (!last)
+            QVERIFY2(b.text().endsWith(u' '), qPrintable(b.text().right(20)));
+        joined += b.text();
+    }
+    QCOMPARE(joined, QString::fromLatin1(sentence));
+    // The next paragraph is whole again.
+    QCOMPARE(end.text(), QStringLiteral("fin"));
+    QVERIFY(end.blockFormat().topMargin() > 0 && end.blockFormat().textIndent() > 0);
+
+    // A line break that comes once a part is full ends it; before, it stays a line break.
+    const QByteArray full = manyWords(RtfReader::kMaxParagraph);
+    QVERIFY(!full.endsWith(' '));
+    RtfReader::read("{\\rtf1 " + full + "\\line suite}", doc);
+    QCOMPARE(doc.toRawText(), QString::fromLatin1(full) + kPar + QStringLiteral("suite"));
+    RtfReader::read("{\\rtf1 court\\line suite}", doc);
+    QCOMPARE(doc.toRawText(), QStringLiteral("court\u2028suite"));
+}
+
+void tst_RtfReader::layoutGrowsInStepWithLength_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QByteArray>("small");
+    QTest::newRow("rich text, one word") << true << unbrokenWord(4000);
+    QTest::newRow("rich text, words") << true << manyWords(4000);
+    QTest::newRow("plain text, one word") << false << unbrokenWord(4000);
+    QTest::newRow("plain text, words") << false << manyWords(4000);
+}
+
+// Reading a help of one paragraph and laying it all out at the read-me window's width takes
+// about a hundred times as long for a paragraph a hundred times longer: a word of the whole
+// paragraph's length took ten thousand times as long.
+void tst_RtfReader::layoutGrowsInStepWithLength()
+{
+    QFETCH(bool, rich);
+    QFETCH(QByteArray, small);
+    QByteArray large = small.repeated(100);
+    if (!small.contains(' '))
+        large = unbrokenWord(large.size());
+    const auto show = [rich](const QByteArray& text) {
+        QTextDocument doc;
+        if (rich)
+            RtfReader::read("{\\rtf1\\ansi " + text + "}", doc);
+        else
+            RtfReader::readPlain(QString::fromLatin1(text), doc);
+        doc.setTextWidth(537);
+        (void)doc.documentLayout()->documentSize();
+    };
+    const double growth = timeGrowth(show, small, large);
+    QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 
 QTEST_MAIN(tst_RtfReader)

@@ -1,0 +1,44 @@
+#pragma once
+// Reads a whole file that someone else may have put at a name the program reads (a reference
+// table, the help file, the settings) without ever blocking on it: a pipe, a device, a folder
+// or a socket at the name is reported for what it is and never read, and a file larger than a
+// bound is refused before a byte of it is read. The type is checked before opening, so that no
+// device is even opened, and again on the opened descriptor, so that nothing swapped in between
+// the two is read; the opening itself never waits (O_NONBLOCK).
+
+#include <QByteArray>
+#include <QString>
+
+// The largest file the program reads. Its own files are a few kilobytes (the longest table
+// some 30 kB, the help 10 kB); a file a thousand times larger is already absurd. At this bound
+// a table loads in about a second and the help shows in a few, with a few hundred megabytes
+// at most, while a larger file would only freeze the program and exhaust the memory.
+constexpr qint64 kMaxReadSize = 64 * 1024 * 1024;
+
+enum class ReadStatus {
+    Read,       // `bytes` holds the whole file
+    Missing,    // nothing at the name (a link to nothing included), or a name that cannot be looked up
+    NotRegular, // something other than a file: `what` says what
+    TooLarge,   // larger than the bound: `size` holds its size; nothing was read
+    Unopenable, // a file that cannot be opened: `error` holds the system's error number
+    ReadError,  // a file whose reading failed part way: `error` holds the system's error number
+};
+
+struct FileContent {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
+    QString what;
+    qint64 size = 0;
+    int error = 0;
+};
+
+// Reads the file at `path` (a link is followed) when it is a regular file of at most
+// `maxSize` bytes.
+FileContent fncReadRegularFile(const QString& path, qint64 maxSize = kMaxReadSize);
+
+// What a file that is not a regular one is, in French, with its article ("un dossier", "un tube
+// nommé (FIFO)", "un périphérique" ...), from the type bits of its mode.
+QString fncWhatIsThere(unsigned int mode);
+
+// A size in whole megabytes (1 048 576 bytes), rounded up, for messages.
+qint64 fncMegabytes(qint64 bytes);
