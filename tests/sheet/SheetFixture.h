@@ -2,6 +2,7 @@
 // Shared by the tests of the sheet window and of its saving: a sheet window with a tag printed
 // on both pages, and small file helpers that report to their caller.
 
+#include "common/Watchdog.h"
 #include "common/Windows.h"
 #include "services/ChildHost.h"
 #include "sheet/FramePrinter.h"
@@ -20,13 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 // What each test of a sheet starts from: a temporary folder as the current folder and a shown
 // multiple-document area, as the main window hands down, to hold the sheet windows.
@@ -99,37 +94,3 @@ inline QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
-
-// Ends the test program when what it guards blocks: unless destroyed within `seconds`, it
-// names what blocked and aborts, so that a hang fails the test instead of stopping it.
-class Watchdog {
-public:
-    Watchdog(int seconds, const char* what)
-        : m_thread([this, seconds, what] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-                  std::fprintf(stderr, "FAIL! blocked for %d s: %s\n", seconds, what);
-                  std::fflush(stderr);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::thread m_thread;
-};

@@ -4,6 +4,7 @@
 // and every failed step, which keeps an earlier sheet whole and says why in French.
 
 #include "SheetFixture.h"
+#include "common/HostileFiles.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
 #include "sheet/SheetSave.h"
@@ -101,7 +102,7 @@ QString openFileName(int fd)
 
 
 // Makes `kind` at `path`: "fifo", "folder", "device" (a null device; false when the system
-// refuses it), "device link" (a link to /dev/zero), "link" (to a file outside) or "file".
+// refuses it), "device link" (a link to a zero device, see HostileFiles.h), "link" (to a file outside) or "file".
 bool makeThing(const QString& path, const QString& kind)
 {
     const QByteArray p = QFile::encodeName(path);
@@ -112,7 +113,7 @@ bool makeThing(const QString& path, const QString& kind)
     if (kind == "device")
         return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     if (kind == "device link")
-        return QFile::link("/dev/zero", path);
+        return putNotAFile(path, NotAFile::LinkToDevZero);
     if (kind == "link")
         return writeFile("précieux", "à garder") && QFile::link(QDir().absoluteFilePath("précieux"), path);
     return writeFile(path, "a file");
