@@ -118,12 +118,13 @@ bool Declaration::fncFrenchToolkit(const QString& translationsFolder)
     return true;
 }
 
-frmMain* Declaration::fncLaunch(const QString& folder, const ReportFn& report, const QString& translationsFolder)
+frmMain* Declaration::fncLaunch(const QString& folder, const ReportFn& report, const QString& translationsFolder,
+                                const LoaderFn& loader)
 {
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/frame/icon.png")));
     fncFrenchToolkit(translationsFolder);
-    return fncStartUp(folder, report);
+    return fncStartUp(folder, report, loader);
 }
 
 int Declaration::Main(int argc, char* argv[])
