@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +98,7 @@ private slots:
     void textBoxContextMenu_data();
     void textBoxContextMenu();
     void childWindowSystemMenu();
+    void captionsOfTheProgramStay();
 };
 
 void tst_FrenchToolkit::initTestCase()
@@ -245,6 +247,24 @@ void tst_FrenchToolkit::childWindowSystemMenu()
             entries << a->text();
     QCOMPARE(entries, (QStringList{"&Restaurer", "&Déplacer", "&Taille", "Réd&uire", "A&grandir",
                                    "&Laisser au premier plan", "&Fermer"}));
+    gfrmPerso = nullptr;
+}
+
+// The program's own captions, English or French, are not the toolkit's: the translation leaves
+// them as they are.
+void tst_FrenchToolkit::captionsOfTheProgramStay()
+{
+    QVERIFY(launch(true));
+    QStringList menus;
+    for (const QAction* a : m_program.main->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"Action", "Window", "Help"}));
+    typeKey(Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(gfrmPerso);
+    QStringList buttons;
+    for (const char* name : {"cmdPrintPreview", "cmdHelp", "cmdClose"})
+        buttons << gfrmPerso->findChild<QPushButton*>(QLatin1String(name))->text();
+    QCOMPARE(buttons, (QStringList{"V&isualiser", "&Aide", "&Close"}));
     gfrmPerso = nullptr;
 }
 
