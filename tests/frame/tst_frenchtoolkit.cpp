@@ -67,8 +67,10 @@ SeenMenu readContextMenu(const std::function<void()>& open)
     });
     timer->start(20);
     open();
-    QTest::qWaitFor([seen] { return seen->opened && !QApplication::activePopupWidget(); }, 5000);
+    const bool closed = QTest::qWaitFor([seen] { return seen->opened && !QApplication::activePopupWidget(); }, 5000);
     delete timer;
+    if (seen->opened && !closed && seen->fault.isEmpty())
+        seen->fault = QStringLiteral("the menu stayed open");
     return *seen;
 }
 
