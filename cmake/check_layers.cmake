@@ -3,12 +3,16 @@
 #    cycle between folders would show), nor any header by a path that climbs out of its folder
 #    with "..";
 #  - no source file defines a member function of a class whose header is in another folder.
-# Run: cmake -DROOT=<source dir> -P cmake/check_layers.cmake (CTest runs it as check_layers).
+# Run: cmake -DROOT=<source dir> -P cmake/check_layers.cmake (CTest runs it as check_layers);
+# a relative ROOT is taken from the folder cmake runs in ("-DROOT=." in the source tree).
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers: pass -DROOT=<source dir>")
 endif()
+# The folders found below ROOT are named by full paths, from which each file's own path in the
+# tree is taken.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 
 set(name_re "[A-Za-z_][A-Za-z0-9_]*")
 set(faults "")

@@ -1,6 +1,7 @@
 #include "editor/frmPersonnage.h"
 
 #include "controls/Characters.h"
+#include "controls/EditComboBox.h"
 #include "controls/Frame.h"
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
@@ -130,13 +131,11 @@ QComboBox* dropDownList(QWidget* parent, const QString& name, int l, int t, int 
     return c;
 }
 
+// A combo box with an edit field: a typed text stays typed, only a choice from the list selects.
 QComboBox* editCombo(QWidget* parent, const QString& name, int l, int t, int w, int h)
 {
-    auto* c = place<QComboBox>(parent, name, l, t, w, h);
-    c->setEditable(true);
+    auto* c = place<EditComboBox>(parent, name, l, t, w, h);
     prcNoLengthLimit(c->lineEdit());
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
     c->setMaxVisibleItems(16);
     return c;
 }

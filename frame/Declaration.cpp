@@ -10,8 +10,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QTranslator>
 #include <QWindow>
 
 #include <memory>
@@ -95,14 +99,40 @@ frmMain* Declaration::fncStartUp(const QString& folder, const ReportFn& report, 
     return main;
 }
 
+QString Declaration::fncQtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool Declaration::fncFrenchToolkit(const QString& translationsFolder)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    // One translation at a time, owned by the application.
+    static QPointer<QTranslator> installed;
+    delete installed.data();
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_fr"), translationsFolder))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = translator.release();
+    return true;
+}
+
+frmMain* Declaration::fncLaunch(const QString& folder, const ReportFn& report, const QString& translationsFolder,
+                                const LoaderFn& loader)
+{
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/frame/icon.png")));
+    fncFrenchToolkit(translationsFolder);
+    return fncStartUp(folder, report, loader);
+}
+
 int Declaration::Main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/frame/icon.png")));
     // The splash window closes before the main window shows: that is not the end of the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    std::unique_ptr<frmMain> main(fncStartUp(QStringLiteral("."), msgBoxReporter()));
+    std::unique_ptr<frmMain> main(fncLaunch(QStringLiteral("."), msgBoxReporter(), fncQtTranslationsFolder()));
     QApplication::setQuitOnLastWindowClosed(true);
     return app.exec();
 }

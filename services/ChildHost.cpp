@@ -19,6 +19,9 @@ namespace ChildHost {
 void setHostArea(QMdiArea* host)
 {
     area() = host;
+    // When a child window closes, the area activates the window that was active before it.
+    if (host)
+        host->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 }
 
 QMdiArea* hostArea()

@@ -16,6 +16,8 @@ class QWidget;
 namespace ChildHost {
 
 // The area that holds the child windows from now on; it is forgotten when it is destroyed.
+// When a child window of the area closes, whatever closes it, the window that was active
+// before it (the most recently active one still open) becomes active and takes the keyboard.
 void setHostArea(QMdiArea* area);
 // The area that holds the child windows, or null.
 QMdiArea* hostArea();

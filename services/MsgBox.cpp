@@ -1,9 +1,20 @@
 #include "services/MsgBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace {
+// The words of Qt's own French translation, with the same access keys.
+const std::pair<QMessageBox::StandardButton, QString> kButtonCaptions[] = {
+    {QMessageBox::Ok, QStringLiteral("OK")},
+    {QMessageBox::Cancel, QStringLiteral("Annuler")},
+    {QMessageBox::Yes, QStringLiteral("&Oui")},
+    {QMessageBox::No, QStringLiteral("&Non")},
+};
+
 MsgBoxHandler& handler()
 {
     static MsgBoxHandler h;
@@ -33,14 +44,22 @@ MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
     switch (buttons) {
     case MsgButtons::OK:
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
         break;
     case MsgButtons::OKCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
         break;
     case MsgButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    // The buttons read French even where Qt's French translation is missing. Esc still
+    // presses Cancel or No, which Qt finds by the buttons' roles.
+    for (const auto& [button, caption] : kButtonCaptions)
+        if (QAbstractButton* b = box.button(button))
+            b->setText(caption);
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;

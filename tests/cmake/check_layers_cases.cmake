@@ -4,12 +4,16 @@
 
 set(failures "")
 
-# layer_case(<name> <expected: holds | a text the report must contain> <file> <content> ...)
-# In a content ' stands for " and % for ; (a CMake list cannot hold a ;).
+# layer_case(<name> <expected: holds | a text the report must contain> [RUN_IN <folder> ROOT <root>]
+#            <file> <content> ...)
+# In a content ' stands for " and % for ; (a CMake list cannot hold a ;). The check runs on the
+# case's tree, given by its full path; with RUN_IN and ROOT it runs in the folder RUN_IN (relative
+# to the tree) and is given ROOT as written, as a person types it.
 function(layer_case name expected)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "RUN_IN;ROOT" "")
   set(root "${WORK}/${name}")
   file(REMOVE_RECURSE "${root}")
-  set(files ${ARGN})
+  set(files ${arg_UNPARSED_ARGUMENTS})
   list(LENGTH files n)
   math(EXPR last "${n} - 1")
   foreach(i RANGE 0 ${last} 2)
@@ -20,7 +24,13 @@ function(layer_case name expected)
     string(REPLACE "%" ";" content "${content}")
     file(WRITE "${root}/${path}" "${content}\n")
   endforeach()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CHECK}
+  set(given "${root}")
+  set(folder "${root}")
+  if(DEFINED arg_ROOT)
+    set(given "${arg_ROOT}")
+    get_filename_component(folder "${root}/${arg_RUN_IN}" ABSOLUTE)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${given} -P ${CHECK} WORKING_DIRECTORY "${folder}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \t\r\n]+" " " report "${out}${err}")
   if(expected STREQUAL "holds")
@@ -62,6 +72,17 @@ layer_case(members_at_home holds
   "editor/Skills.cpp" "int frmEditor::f()\n{\n    return Tools::g(1)%\n}"
   "sheet/Page.h" "class frmEditor%"
   "sheet/Page.cpp" "namespace Tools {\nint g(int v) { return v% }\n}\nint Tools::h(int v) { return v% }")
+# A relative ROOT, as the README's command gives it from the source folder, and from elsewhere.
+layer_case(relative_dot "sheet/Page.cpp (sheet) includes editor/Editor.h, a layer above it" RUN_IN . ROOT .
+  "sheet/Page.cpp" "#include 'editor/Editor.h'"
+  "editor/frmEditor.h" "class frmEditor {}%")
+layer_case(relative_from_above "frame/Start.cpp (frame) defines a member of Host, whose header is in services/"
+  RUN_IN .. ROOT relative_from_above
+  "services/Host.h" "struct Host {\n    Host()%\n}%"
+  "frame/Start.cpp" "Host::Host() = default%")
+layer_case(relative_holds holds RUN_IN sheet ROOT ../
+  "refdata/Records.h" "class clsSkill {}%"
+  "sheet/Page.cpp" "#include 'refdata/Records.h'")
 
 if(failures)
   message(FATAL_ERROR "The layering check misjudged:\n${failures}")

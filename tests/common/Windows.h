@@ -1,10 +1,13 @@
 #pragma once
-// Two things every test of windows needs: a window brought forward as a player's click brings
-// it, and the deletions that closed windows leave for the event loop run at once.
+// What every test of windows needs: a window brought forward as a player's click brings it,
+// the deletions that closed windows leave for the event loop run at once, and keys and clicks
+// that go the player's way, through the window system.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 // Brings the window of `w` forward as the window system does when the player clicks it; false
 // when it never becomes the active window.
@@ -19,4 +22,28 @@ inline void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// A key as the player types it: through the window system to the window that has the keyboard
+// (an open menu, else the active window), which hands it to its shortcut or its focus widget.
+inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (target && target->windowHandle())
+        QTest::keyClick(target->windowHandle(), key, modifiers);
+}
+
+// The mouse moves onto `at` in `w`, then clicks there with `button`: both through the window
+// system to the window holding `w`, which hands them to the widget under the mouse (a right
+// click thus opens a context menu, and a caption button lights up before it is clicked).
+inline void moveAndClick(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWindow* window = w->window()->windowHandle();
+    if (!window)
+        return;
+    const QPoint inWindow = w->mapTo(w->window(), at);
+    QTest::mouseMove(window, inWindow);
+    QTest::mouseClick(window, button, Qt::NoModifier, inWindow);
 }

@@ -1,5 +1,5 @@
 // The whole road of a player, offscreen, with the shipped tables in a temporary current
-// folder: start-up, "New PJ" by its shortcut, every tab filled through its controls, the
+// folder: start-up as Declaration::Main runs it, "New PJ" by its shortcut, every tab filled through its controls, the
 // sheet composed, saved with its questions answered, and the program closed through "Exit".
 // Then the two bitmap files, the revealed mutant power and the stored placement are checked.
 // Each stretch of the road is a test function of its own, run in order; after a failed one the
@@ -212,7 +212,8 @@ void tst_PlayerRoad::startUp()
     };
     QElapsedTimer elapsed;
     elapsed.start();
-    m_main = Declaration::fncStartUp(QStringLiteral("."), msgBoxReporter(), loader);
+    m_main = Declaration::fncLaunch(QStringLiteral("."), msgBoxReporter(), Declaration::fncQtTranslationsFolder(),
+                                    loader);
     QVERIFY(m_main);
     QVERIFY(elapsed.elapsed() >= Declaration::kSplashMinimumMs - 1);
     QVERIFY(splashUpWhileLoading);

@@ -117,6 +117,28 @@ inline Tables skillTables()
     return t;
 }
 
+// Writes the eight reference files of `tables` into `dir`; empty, or why a file could not be
+// written.
+inline QString writeTables(const QString& dir, const Tables& tables)
+{
+    QStringList skills;
+    for (const SkillLine& s : tables.skills)
+        skills << QStringLiteral("%1;%2;%3;%4")
+                      .arg(s.key)
+                      .arg(s.name)
+                      .arg(s.start)
+                      .arg(s.descro.isEmpty() ? skillDescro(s.key) : s.descro);
+    const QList<std::pair<const char*, QStringList>> files = {
+        {"ethnie.txt", tables.ethnies},     {"grade.txt", tables.grades},
+        {"profil.txt", tables.profiles},    {"skill.txt", skills},
+        {"mutation.txt", tables.mutations}, {"martial_technic.txt", tables.technics},
+        {"martial_art.txt", tables.arts},   {"district.txt", tables.districts}};
+    for (const auto& [name, lines] : files)
+        if (!writeTable(dir, QLatin1String(name), lines))
+            return QStringLiteral("cannot write %1").arg(QLatin1String(name));
+    return QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The player's hands
 
@@ -317,21 +339,8 @@ public:
         QTemporaryDir dir;
         if (!dir.isValid())
             return {QStringLiteral("no temporary folder for the tables")};
-        QStringList skills;
-        for (const SkillLine& s : tables.skills)
-            skills << QStringLiteral("%1;%2;%3;%4")
-                          .arg(s.key)
-                          .arg(s.name)
-                          .arg(s.start)
-                          .arg(s.descro.isEmpty() ? skillDescro(s.key) : s.descro);
-        const QList<std::pair<const char*, QStringList>> files = {
-            {"ethnie.txt", tables.ethnies},     {"grade.txt", tables.grades},
-            {"profil.txt", tables.profiles},    {"skill.txt", skills},
-            {"mutation.txt", tables.mutations}, {"martial_technic.txt", tables.technics},
-            {"martial_art.txt", tables.arts},   {"district.txt", tables.districts}};
-        for (const auto& [name, lines] : files)
-            if (!writeTable(dir.path(), QLatin1String(name), lines))
-                return {QStringLiteral("cannot write %1").arg(QLatin1String(name))};
+        if (const QString failed = writeTables(dir.path(), tables); !failed.isEmpty())
+            return {failed};
         prcClearReferenceData();
         QStringList reports;
         Tools::prcLoadReferenceData([&reports](const QString& text, MsgIcon) { reports << text; }, dir.path());

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <memory>
 
 namespace {
@@ -78,6 +79,64 @@ private slots:
         QTest::keyClicks(w->cmbDistrict->lineEdit(), typed);
         QCOMPARE(w->txtAllDescro->Text(), kOutside);
         QCOMPARE(w->cmbDistrict->currentText(), typed);
+    }
+
+    // In an open editor the player types into a combo box's edit field, even the exact name of
+    // a listed entry, then presses Enter or leaves with Tab: the typed text stays, no entry is
+    // chosen (no Click runs) and none is added. A typed district is never one of Kessport's.
+    void typedTextChoosesNoEntry_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        for (const char* leave : {"Enter", "Tab", "Enter then Tab"}) {
+            QTest::addRow("district, listed name, %s", leave) << "cmbDistrict" << "Le Port" << leave;
+            QTest::addRow("district, own name, %s", leave) << "cmbDistrict" << "Faubourg" << leave;
+            QTest::addRow("vehicle, listed name, %s", leave) << "cmbVehicle" << "Moto" << leave;
+        }
+    }
+    void typedTextChoosesNoEntry()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        frmPersonnage* w = fx.newEditor();
+        QVERIFY2(w, qPrintable(fx.fault));
+        // A profile with a favourite vehicle: "Voiture" is chosen.
+        w->cmbProfil->setCurrentIndex(w->cmbProfil->findText("Pilote"));
+        QCOMPARE(w->cmbVehicle->currentText(), QString("Voiture"));
+        fx.msgs->clear();
+        auto* combo = w->findChild<QComboBox*>(box);
+        QVERIFY(combo);
+        const int index = combo->currentIndex();
+        const int count = combo->count();
+        QSignalSpy chosen(combo, &QComboBox::currentIndexChanged);
+
+        click(combo);
+        QVERIFY(combo->hasFocus());
+        typeKey(Qt::Key_A, Qt::ControlModifier);   // the text shown is replaced by the typing
+        typeText(combo, typed);
+        if (leave.startsWith("Enter")) {
+            typeKey(Qt::Key_Return);
+            QVERIFY(combo->hasFocus());
+        }
+        if (leave.endsWith("Tab")) {
+            typeKey(Qt::Key_Tab);
+            QVERIFY(!combo->hasFocus());
+        }
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(combo->count(), count);
+        QCOMPARE(chosen.count(), 0);
+        if (box == "cmbDistrict") {
+            QCOMPARE(index, -1);
+            QCOMPARE(w->txtAllDescro->Text(), kOutside);
+        } else {
+            // No rebuild: the car stays the favourite vehicle.
+            QVERIFY(rowOfKey(w, 18)->Bold());
+            QVERIFY(!rowOfKey(w, 16)->Bold());
+        }
+        QCOMPARE(fx.msgs->texts(), QStringList());
     }
 
     void choosingAGradeShowsIt()

@@ -1,5 +1,6 @@
 // The host of the child windows: where a window opens with and without the main window's
-// area, the cascade of new windows, activation, and the open windows in their order.
+// area, the cascade of new windows, activation (and which window comes forward when one
+// closes), and the open windows in their order.
 
 #include "common/Windows.h"
 #include "services/ChildHost.h"
@@ -32,6 +33,7 @@ private slots:
     void newWindowsOpenInACascade();
     void areaIsForgottenOnceDestroyed();
     void activationIsToldWhileTheContextLives();
+    void closingActivatesTheWindowActiveBefore();
     void openWindowsInTheOrderOpened();
 
 private:
@@ -122,6 +124,31 @@ void tst_ChildHost::activationIsToldWhileTheContextLives()
     context.reset();
     m_area->setActiveSubWindow(a);
     QCOMPARE(toldA, before + 1);
+}
+
+// Whatever the order the windows were opened in, a closing active window hands the activation
+// and the keyboard to the one active before it that is still open.
+void tst_ChildHost::closingActivatesTheWindowActiveBefore()
+{
+    QVERIFY(activate(m_area.get()));
+    QList<QPointer<QMdiSubWindow>> subs;
+    for (const char* caption : {"Un", "Deux", "Trois", "Quatre"}) {
+        auto* inner = captioned(QLatin1String(caption));
+        inner->setFocusPolicy(Qt::StrongFocus);
+        QMdiSubWindow* sub = ChildHost::hostChild(inner);
+        sub->show();
+        subs << sub;
+    }
+    // Activated in the order Quatre (opened last), Deux, Un, Trois.
+    for (int i : {1, 0, 2})
+        m_area->setActiveSubWindow(subs[i]);
+    const QList<std::pair<int, int>> closings = {{2, 0}, {0, 1}, {1, 3}};   // closed, then active
+    for (const auto& [closed, next] : closings) {
+        subs[closed]->close();
+        flushDeletes();
+        QCOMPARE(m_area->activeSubWindow(), subs[next].data());
+        QCOMPARE(QApplication::focusWidget(), subs[next]->widget());
+    }
 }
 
 void tst_ChildHost::openWindowsInTheOrderOpened()
