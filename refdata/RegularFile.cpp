@@ -63,6 +63,10 @@ QString fncWhatIsThere(unsigned int mode)
         return QStringLiteral("un périphérique");
     if (S_ISSOCK(mode))
         return QStringLiteral("une prise de communication (socket)");
+    if (S_ISLNK(mode))
+        return QStringLiteral("un lien symbolique");
+    if (S_ISREG(mode))
+        return QStringLiteral("un fichier");
     return QStringLiteral("un objet du système qui n'est pas un fichier");
 }
 

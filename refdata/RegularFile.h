@@ -36,8 +36,8 @@ struct FileContent {
 // `maxSize` bytes.
 FileContent fncReadRegularFile(const QString& path, qint64 maxSize = kMaxReadSize);
 
-// What a file that is not a regular one is, in French, with its article ("un dossier", "un tube
-// nommé (FIFO)", "un périphérique" ...), from the type bits of its mode.
+// What sits at a name, in French, with its article ("un dossier", "un tube nommé (FIFO)", "un
+// périphérique", "un lien symbolique", "un fichier" ...), from the type bits of its mode.
 QString fncWhatIsThere(unsigned int mode);
 
 // A size in whole megabytes (1 048 576 bytes), rounded up, for messages.

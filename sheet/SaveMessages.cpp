@@ -1,7 +1,10 @@
 #include "sheet/SaveMessages.h"
 
+#include "refdata/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace SaveMessages {
 
@@ -13,15 +16,15 @@ using SheetSave::Entry;
 QString thing(Entry entry)
 {
     switch (entry) {
-    case Entry::Folder: return QStringLiteral("un dossier");
-    case Entry::Link: return QStringLiteral("un lien symbolique");
-    case Entry::Fifo: return QStringLiteral("un tube nommé (FIFO)");
-    case Entry::Device: return QStringLiteral("un fichier de périphérique");
-    case Entry::Socket: return QStringLiteral("une socket");
+    case Entry::Folder: return fncWhatIsThere(S_IFDIR);
+    case Entry::Link: return fncWhatIsThere(S_IFLNK);
+    case Entry::Fifo: return fncWhatIsThere(S_IFIFO);
+    case Entry::Device: return fncWhatIsThere(S_IFCHR);
+    case Entry::Socket: return fncWhatIsThere(S_IFSOCK);
     case Entry::File:
     case Entry::None: break;
     }
-    return QStringLiteral("un fichier");
+    return fncWhatIsThere(S_IFREG);
 }
 
 } // namespace

@@ -810,7 +810,7 @@ void tst_SheetSave::somethingAtANameNeverBlocks_data()
                              "./Perso/Anouk_%2."
                              + notSaved;
     const QString fifo = "un tube nommé (FIFO)";
-    const QString device = "un fichier de périphérique";
+    const QString device = "un périphérique";
 
     QTest::newRow("pipe as the folder") << "Perso" << "fifo" << noFolder.arg(fifo) << 2;
     QTest::newRow("device as the folder") << "Perso" << "device" << noFolder.arg(device) << 2;
