@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cfloat>
@@ -258,31 +258,60 @@ void frmMain::MDIForm_Load()
     prcApplyOuterSize();
 }
 
-void frmMain::prcApplyOuterSize()
+QMargins frmMain::fncFrameMargins() const
 {
-    if (!m_outerSize.isValid())
-        return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(m_outerSize - frame);
+    // The window system's own figure: the widget's copy of it is renewed only when the window
+    // moves or is resized, so it can lag behind a frame that changed (a window maximized).
+    if (const QWindow* window = windowHandle())
+        return window->frameMargins();
+    return QMargins();
 }
 
-void frmMain::showEvent(QShowEvent* event)
+void frmMain::prcApplyOuterSize()
 {
-    QMainWindow::showEvent(event);
-    if (!m_outerSize.isValid())
+    m_appliedFrame = fncFrameMargins();
+    resize(m_outerSize.shrunkBy(m_appliedFrame));
+}
+
+bool frmMain::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        prcKeepOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// A window manager frames the window some time after it is shown, and the frame it gives is
+// the first sign that it is there. Until then the stored outer size can only be given to the
+// window itself; once the frame is known the window is made that much smaller, so that the
+// frame and the window together take the stored size again. Without a window manager the
+// frame stays empty and nothing changes.
+void frmMain::prcKeepOuterSize()
+{
+    if (!m_outerSize.isValid() || !isVisible())
         return;
-    // The window frame is known only once the window is on screen: make the outer size the
-    // stored one then.
-    QTimer::singleShot(0, this, [this] {
-        if (windowState() == Qt::WindowNoState)
-            prcApplyOuterSize();
-        m_outerSize = QSize();
-    });
+    if (windowState() != Qt::WindowNoState) {
+        m_outerSize = QSize();   // maximized or minimized: the placement is no longer ours to give
+        return;
+    }
+    const QMargins frame = fncFrameMargins();
+    if (frame != m_appliedFrame)
+        prcApplyOuterSize();
+    if (!frame.isNull())
+        m_outerSize = QSize();   // framed, and of the stored size outside
 }
 
 QRect frmMain::fncPlacementTwips() const
 {
-    const QRect r = frameGeometry();
+    const QRect r = geometry().marginsAdded(fncFrameMargins());
     return QRect(r.x() * kTwipsPerPixel, r.y() * kTwipsPerPixel, r.width() * kTwipsPerPixel,
                  r.height() * kTwipsPerPixel);
 }

@@ -3,6 +3,7 @@
 // its menus and its placement remembered in the per-user settings.
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -47,18 +48,21 @@ public:
     static constexpr int kDefaultHeight = 6500;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QAction* addMenuAction(QMenu* menu, const char* name, const QString& caption);
+    QMargins fncFrameMargins() const;
     void prcApplyOuterSize();
+    void prcKeepOuterSize();
 
     QMdiArea* m_mdi = nullptr;
     QMenu* m_mnuWindow = nullptr;
     QAction* m_windowListSeparator = nullptr;
     QList<QAction*> m_windowList;
-    QSize m_outerSize; // requested outer size in pixels, applied once the frame is known
+    QSize m_outerSize;        // stored outer size in pixels, until the window is framed and of that size
+    QMargins m_appliedFrame;  // the frame the window's own size was last worked out for
 };
 
 // The one main window, made at start-up.

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -46,4 +48,25 @@ inline void moveAndClick(QWidget* w, QPoint at, Qt::MouseButton button = Qt::Lef
     const QPoint inWindow = w->mapTo(w->window(), at);
     QTest::mouseMove(window, inWindow);
     QTest::mouseClick(window, button, Qt::NoModifier, inWindow);
+}
+
+// Whether a window manager frames the top-level windows: the window tests run on X only on a
+// desktop with one (scripts/test-desktop); offscreen nothing frames them.
+inline bool framedByWindowManager()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Waits until the window manager has framed `w` (at once without one); false when it never does.
+[[nodiscard]] inline bool waitForFrame(QWidget* w)
+{
+    if (!framedByWindowManager())
+        return true;
+    return QTest::qWaitFor([w] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); });
+}
+
+// The rectangle `w` takes on the screen with its frame, as the window system reports it now.
+inline QRect outerRect(QWidget* w)
+{
+    return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
 }

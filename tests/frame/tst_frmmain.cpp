@@ -267,10 +267,14 @@ void tst_FrmMain::hugeStoredSizeIsBoundedByTheDesktop()
 
     auto main = shownMain();
     QVERIFY(main);
-    QCOMPARE(main->frameGeometry(), QRect(QPoint(20000, 30000), expected));
+    QTRY_COMPARE(outerRect(main.get()).size(), expected);
+    // A window manager brings a window placed off the screen back into sight.
+    if (!framedByWindowManager())
+        QCOMPARE(main->frameGeometry().topLeft(), QPoint(20000, 30000));
     // Stored back as it is now.
+    const QPoint at = outerRect(main.get()).topLeft();
     main->close();
-    QCOMPARE(settingText("MainLeft"), QStringLiteral("300000"));
+    QCOMPARE(settingText("MainLeft").toInt(), at.x() * 15);
     QCOMPARE(settingText("MainWidth").toInt(), expected.width() * 15);
     QCOMPARE(settingText("MainHeight").toInt(), expected.height() * 15);
 }
