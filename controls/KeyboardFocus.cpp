@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -42,6 +44,89 @@ QPushButton* defaultButton(QDialog* dialog)
     return nullptr;
 }
 
+// The window a control belongs to for the keyboard: the child window holding it (a window of
+// the main window's area), else its own top-level window.
+QWidget* ownWindow(QWidget* w)
+{
+    QWidget* own = w->parentWidget();
+    while (own && !own->isWindow() && own->windowType() != Qt::SubWindow)
+        own = own->parentWidget();
+    return own;
+}
+
+// Whether the player could give `w` the focus with the Tab key inside `own`.
+bool canTakeFocus(const QWidget* w, const QWidget* own)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(own);
+}
+
+// `hidden` is being hidden. When the control that has the focus in its top-level window is
+// `hidden` or lies in it, the focus moves on to the next control of the same window that can
+// take it, in the order the window made its controls, or to that window itself. The toolkit
+// does this only while the window has the keyboard; while a message box has it, the focus
+// would stay on the hidden control, and when the window gets the keyboard back the toolkit
+// would look for another control along the whole main window, in the next child window: a key
+// typed then would change another character. (The toolkit's own chain of controls is not
+// followed: once windows are moved into the main window's area it no longer runs through all of
+// a window's controls.)
+void keepFocusInItsWindow(QWidget* hidden)
+{
+    if (hidden->isWindow())
+        return;
+    QWidget* focus = hidden->window()->focusWidget();
+    if (!focus || (focus != hidden && !hidden->isAncestorOf(focus)))
+        return;
+    QWidget* own = ownWindow(hidden);
+    if (!own || !own->isVisible())
+        return;
+    const QList<QWidget*> controls = own->findChildren<QWidget*>();
+    const qsizetype at = controls.indexOf(focus);
+    for (qsizetype k = 1; k <= controls.size(); ++k) {
+        QWidget* next = controls.at((at + k) % controls.size());
+        if (next != hidden && !hidden->isAncestorOf(next) && canTakeFocus(next, own)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    own->setFocus(Qt::OtherFocusReason);
+}
+
+// A list box takes the focus only by a click or the keyboard, never by the wheel rolled over it.
+void noFocusByWheel(QWidget* w)
+{
+    if (qobject_cast<QComboBox*>(w) && w->focusPolicy() == Qt::WheelFocus)
+        w->setFocusPolicy(Qt::StrongFocus);
+}
+
+// Whether the wheel rolled over `w` must leave it as it is: a list box that does not have the
+// keyboard. Its choice changes with the wheel only while the player works in it.
+bool wheelPassesOver(QObject* w)
+{
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!combo)
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return !(focus && (focus == combo || combo->isAncestorOf(focus)));
+}
+
+// Hands the wheel on to what holds `w`, as the toolkit does with a wheel that a control leaves:
+// each parent in turn, up to the window, until one takes it (a scrolling area scrolls).
+void passWheelOn(QWidget* w, const QWheelEvent* wheel)
+{
+    QPointF at = wheel->position();
+    while (!w->isWindow() && !w->testAttribute(Qt::WA_NoMousePropagation) && w->parentWidget()) {
+        at = w->mapToParent(at);
+        w = w->parentWidget();
+        QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                           wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+                           wheel->pointingDevice());
+        passed.setTimestamp(wheel->timestamp());
+        QCoreApplication::sendEvent(w, &passed);
+        if (passed.isAccepted())
+            return;
+    }
+}
+
 class KeyboardPressFilter : public QObject {
 public:
     explicit KeyboardPressFilter(QObject* parent) : QObject(parent) {}
@@ -56,6 +141,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (watched->isWidgetType())
+                keepFocusInItsWindow(static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::Polish:
+            if (watched->isWidgetType())
+                noFocusByWheel(static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::Wheel:
+            if (!wheelPassesOver(watched))
+                return false;
+            passWheelOn(static_cast<QWidget*>(watched), static_cast<QWheelEvent*>(event));
+            event->accept();
+            return true;
+        default:
+            break;
+        }
         QAbstractButton* target = nullptr;
         if (event->type() == QEvent::Shortcut)
             target = accessKeyTarget(watched, static_cast<QShortcutEvent*>(event));

@@ -12,6 +12,16 @@
 // A button that cannot take the focus (no focus policy) is clicked where it stands. When the
 // focus loss disables, hides or removes the button, the click does not happen.
 //
+// The same filter keeps two more rules of the keyboard focus for every window:
+// - The focus stays in its own window. When a control that has the focus is hidden (a tab
+//   giving way to another), the focus moves on to the next control of the same window, or to
+//   the window itself, even while a message box has the keyboard: it never moves on into
+//   another child window of the main window, where the next key would change another character.
+//   (A disabled control gives the focus on within its window already.)
+// - A list box (combo box) changes its choice with the mouse wheel only while it has the
+//   focus; the wheel rolled over it otherwise changes nothing and goes on to what holds it (a
+//   scrolling area scrolls), and the wheel never gives it the focus.
+//
 // One filter on the application does this for every window. Each window calls install() from
 // its constructor: the first call puts the filter in place, later calls change nothing, so a
 // window built on its own (a test without the program's start-up) gets it too.

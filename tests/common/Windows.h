@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -35,6 +36,24 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
         target = QApplication::activeWindow();
     if (target && target->windowHandle())
         QTest::keyClick(target->windowHandle(), key, modifiers);
+}
+
+// The widget that a key typed now reaches, or null. The key (F12) changes nothing in the program.
+inline QWidget* keyReceiver()
+{
+    struct Probe : QObject {
+        QPointer<QWidget> receiver;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && !receiver && watched->isWidgetType())
+                receiver = static_cast<QWidget*>(watched);
+            return false;
+        }
+    } probe;
+    qApp->installEventFilter(&probe);
+    typeKey(Qt::Key_F12);
+    qApp->removeEventFilter(&probe);
+    return probe.receiver;
 }
 
 // The mouse moves onto `at` in `w`, then clicks there with `button`: both through the window

@@ -15,10 +15,13 @@
 #include "refdata/Globals.h"
 #include "refdata/Loader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -216,6 +219,39 @@ inline ListItem* rowOfKey(const frmPersonnage* ed, int key)
         if (row->SubItem(2) == QString::number(key))
             return row;
     return nullptr;
+}
+
+// Everything the player can change in an editor, control by control: texts, choices, ticks,
+// the rows of its lists with what they show, and the tab shown.
+inline QStringList editorState(const frmPersonnage* editor)
+{
+    QStringList state;
+    for (const QWidget* w : editor->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (auto* box = qobject_cast<const QLineEdit*>(w)) {
+            state << name + QStringLiteral(" = ") + box->text();
+        } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+            state << QStringLiteral("%1 = %2 %3").arg(name).arg(combo->currentIndex()).arg(combo->currentText());
+        } else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable()) {
+            state << name + (button->isChecked() ? QStringLiteral(" ticked") : QStringLiteral(" unticked"));
+        } else if (auto* text = qobject_cast<const QPlainTextEdit*>(w)) {
+            state << name + QStringLiteral(" = ") + text->toPlainText();
+        } else if (auto* list = qobject_cast<const QListWidget*>(w)) {
+            state << QStringLiteral("%1 row %2").arg(name).arg(list->currentRow());
+        } else if (auto* view = qobject_cast<const ListView*>(w)) {
+            state << name + QStringLiteral(" row ")
+                    + (view->SelectedItem() ? view->SelectedItem()->Text() : QStringLiteral("none"));
+            for (const ListItem* row : view->Items()) {
+                QStringList cells{row->Text()};
+                for (int i = 1; i < view->columnCount(); ++i)
+                    cells << row->SubItem(i);
+                state << name + QStringLiteral(": ") + cells.join(QLatin1Char('|'))
+                        + (row->Checked() ? QStringLiteral(" ticked") : QString());
+            }
+        }
+    }
+    state << QStringLiteral("tab %1").arg(editor->SSTabPerso->Tab());
+    return state;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,24 +40,6 @@ QMdiSubWindow* subOf(QWidget* w)
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
 }
 
-// The widget that a key typed now reaches, or null.
-QWidget* keyReceiver()
-{
-    struct Probe : QObject {
-        QPointer<QWidget> receiver;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::KeyPress && !receiver && watched->isWidgetType())
-                receiver = static_cast<QWidget*>(watched);
-            return false;
-        }
-    } probe;
-    qApp->installEventFilter(&probe);
-    typeKey(Qt::Key_F12);
-    qApp->removeEventFilter(&probe);
-    return probe.receiver;
-}
-
 // The middle of a button of a child window's caption bar, as the style draws it, in the child
 // window's coordinates.
 QPoint captionButton(QMdiSubWindow* sub, QStyle::SubControl button)
