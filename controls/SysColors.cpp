@@ -29,7 +29,7 @@ QColor InactiveBorder()
 }
 QColor GrayText()
 {
-    // Darker than the classic #808080: on the grey of the description pane that one gives
+    // Darker than a plain #808080 grey: on the grey of the description pane that one gives
     // only 2.6:1; this one gives 3.7:1 there and 5.7:1 on white.
     return QColor(0x66, 0x66, 0x66);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// System colours of the original look, by their role, and the background colour of a box.
+// The system colours of the program's windows, by their role, and the background colour of a box.
 
 #include <QColor>
 

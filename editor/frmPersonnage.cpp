@@ -159,7 +159,7 @@ QFont frmPersonnage::defaultFont()
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
-    // Liberation Sans is wider than the original bitmap font: 7.5 points fit its boxes.
+    // At 7.5 points every caption fits the box laid out for it in twips.
     f.setPointSizeF(7.5);
     return f;
 }
