@@ -71,7 +71,9 @@ bool canTakeFocus(const QWidget* w, const QWidget* own)
 // a window's controls.)
 void keepFocusInItsWindow(QWidget* hidden)
 {
-    if (hidden->isWindow())
+    // A window that closes or is hidden hands the keyboard on as the area of child windows
+    // decides (to the window active before it).
+    if (hidden->isWindow() || hidden->windowType() == Qt::SubWindow)
         return;
     QWidget* focus = hidden->window()->focusWidget();
     if (!focus || (focus != hidden && !hidden->isAncestorOf(focus)))
