@@ -202,21 +202,13 @@ int memoryRun()
 // memory of that run.
 
 using WorstShapes::Kind;
+using WorstShapes::boundOf;
 using WorstShapes::shapes;
-
-qint64 boundOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Tables: return kMaxTableSize;
-    case Kind::Help: return FrmReadMe::kMaxHelpSize;
-    case Kind::Settings: return kMaxSettingsSize;
-    }
-    return 0;
-}
 
 // The run of one shape: prints the milliseconds of its two steps (start-up and "New PJ" for
 // the tables, Help > Contents with the document laid out and painted for the help, start-up
-// and exit for the settings), the peak memory in kB and the message boxes answered.
+// and exit for the settings), the peak memory in kB, the message boxes answered, and the
+// records loaded or the characters of the help shown.
 int boundRun(int index, const int& boxes)
 {
     const WorstShapes::Shape& shape = shapes().at(size_t(index));

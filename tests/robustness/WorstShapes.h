@@ -4,6 +4,10 @@
 // of a single word, many format changes, random bytes, and a sparse file of 3 GB. The bound
 // test and the benchmark write them into the current folder and go along the player's path.
 
+#include "refdata/Loader.h"
+#include "services/FrmReadMe.h"
+#include "services/Settings.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,6 +19,17 @@
 namespace WorstShapes {
 
 enum class Kind { Tables, Help, Settings };
+
+// The size bound of a kind of file.
+inline qint64 boundOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Tables: return kMaxTableSize;
+    case Kind::Help: return FrmReadMe::kMaxHelpSize;
+    case Kind::Settings: return kMaxSettingsSize;
+    }
+    return 0;
+}
 
 // The name of the settings store in the folder of a shape.
 inline const char* const kStore = "settings.ini";

@@ -35,6 +35,7 @@
 #include <memory>
 
 using WorstShapes::Kind;
+using WorstShapes::boundOf;
 
 namespace {
 
@@ -49,15 +50,6 @@ constexpr qint64 kStepMs = MemoryCap::kUnderSanitizer ? 30000 : 5000;
 // memory would count too, so under it only the cap on the address space holds.
 constexpr qint64 kPeakMb = 300;
 
-qint64 boundOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Tables: return kMaxTableSize;
-    case Kind::Help: return FrmReadMe::kMaxHelpSize;
-    case Kind::Settings: return kMaxSettingsSize;
-    }
-    return 0;
-}
 
 // The peak resident memory of this process since the last resetPeak, in MB; -1 when the system
 // does not tell it.
