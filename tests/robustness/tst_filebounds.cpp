@@ -44,17 +44,22 @@ const QStringList kShipped = {"ethnie.txt",   "grade.txt",           "profil.txt
                               "ReadMe.rtf"};
 
 // The benchmark shows each step well under a second on the development machine; a test
-// machine of two busy cores, or the sanitizers, may take several times as long.
-constexpr qint64 kStepMs = MemoryCap::kUnderSanitizer ? 30000 : 5000;
-// The whole process at its peak, as the benchmark measures it; the address sanitizer's own
-// memory would count too, so under it only the cap on the address space holds.
+// machine of two busy cores may take several times as long. The sanitizers' unoptimised
+// build takes tens of times as long, and their own memory would count too: under them only
+// the watchdog holds.
+constexpr qint64 kStepMs = 5000;
+constexpr int kWatchdogSeconds = MemoryCap::kUnderSanitizer ? 300 : 120;
+// The whole process at its peak, as the benchmark measures it.
 constexpr qint64 kPeakMb = 300;
 
 
 // The peak resident memory of this process since the last resetPeak, in MB; -1 when the system
-// does not tell it.
+// does not tell it. Under the sanitizers the peak is neither reset nor checked: resetting it
+// makes the leak checker's own tracer fail at exit.
 void resetPeak()
 {
+    if (MemoryCap::kUnderSanitizer)
+        return;
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -73,7 +78,7 @@ qint64 peakMb()
 // Times one step of the path under a watchdog; the step's peak memory is checked too.
 class Step {
 public:
-    explicit Step(const char* name) : m_name(name), m_watchdog(120, std::string("a step at the bound: ") + name)
+    explicit Step(const char* name) : m_name(name), m_watchdog(kWatchdogSeconds, std::string("a step at the bound: ") + name)
     {
         resetPeak();
         m_timer.start();
@@ -84,7 +89,7 @@ public:
         return QByteArray(m_name) + ": " + QByteArray::number(ms()) + " ms, peak " + QByteArray::number(peakMb())
                + " MB";
     }
-    bool met() const { return ms() < kStepMs && (MemoryCap::kUnderSanitizer || peakMb() < kPeakMb); }
+    bool met() const { return MemoryCap::kUnderSanitizer || (ms() < kStepMs && peakMb() < kPeakMb); }
 
 private:
     const char* m_name;
