@@ -192,6 +192,7 @@ inline const std::vector<Shape>& shapes()
         {Kind::Help, "help: empty lines", [](qint64 b) { return help(QByteArray(b, '\n')); }},
         {Kind::Help, "help: lines of one letter", [](qint64 b) { return help(repeatedTo("a\n", b)); }},
         {Kind::Help, "help: rich-text paragraphs", [](qint64 b) { return help(rtf(repeatedTo("\\par ", b - 60))); }},
+        {Kind::Help, "help: rich-text paragraphs of two bytes", [](qint64 b) { return help(rtf(repeatedTo("\\\n", b - 60))); }},
         {Kind::Help, "help: paragraphs of alternating formats",
          [](qint64 b) { return help(rtf(repeatedTo("\\qc a\\par\\sa20 b\\par\\pard ", b - 60))); }},
         {Kind::Help, "help: a format change per letter", [](qint64 b) { return help(rtf(repeatedTo("\\b a\\b0 b", b - 60))); }},
