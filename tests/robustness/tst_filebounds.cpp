@@ -52,7 +52,6 @@ constexpr int kWatchdogSeconds = MemoryCap::kUnderSanitizer ? 300 : 120;
 // The whole process at its peak, as the benchmark measures it.
 constexpr qint64 kPeakMb = 300;
 
-
 // The peak resident memory of this process since the last resetPeak, in MB; -1 when the system
 // does not tell it. Under the sanitizers the peak is neither reset nor checked: resetting it
 // makes the leak checker's own tracer fail at exit.
