@@ -6,16 +6,29 @@
 //   rebuild      a profile rebuild (another profile chosen)
 //   Visualiser   validation and composing both pages
 //   Save         writing both pages into ./Perso, the questions answered
-//   help         "Contents" with a help of one paragraph of 1 MB (of words, then of a single
-//                word): the file read and the read-me window shown
 // and the peak memory (VmHWM) of a separate run with five editors and five sheets open.
 //
-// Usage: vq_bench [--repeat N]        (the memory run re-starts this program with --memory)
+// Then every file the program reads at the size bound of its kind, in each of its worst
+// shapes (the shortest records or lines, long fields, a paragraph of one word, random bytes
+// ...), each in a process of its own, timed along the whole path the player sees:
+//   tables       start-up (the tables loaded, the main window built), then "New PJ" (an editor
+//                filled from the tables and painted)
+//   help         Help > Contents: the file read, the window shown with the whole document laid
+//                out and painted; then the end of the document brought into view and painted
+//   settings     start-up (the placement read), then exit (the placement written)
+// with the peak memory of that process. A file above its bound is refused as quickly.
+//
+// Usage: vq_bench [--repeat N] [--bounds]
+//   --bounds     the files at their bounds only (at most 5 runs of each)
+// (the memory run re-starts this program with --memory, each shape with --bound I)
 
 #include "editor/frmPersonnage.h"
 #include "frame/Declaration.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
+#include "refdata/Loader.h"
+#include "refdata/RegularFile.h"
+#include "robustness/WorstShapes.h"
 #include "services/FrmReadMe.h"
 #include "services/MsgBox.h"
 #include "services/Settings.h"
@@ -33,6 +46,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,16 +175,6 @@ long vmHwmKb()
     return -1;
 }
 
-// A help file of one paragraph of about `bytes` bytes: words, or a single word.
-QByteArray oneParagraphHelp(qsizetype bytes, bool oneWord)
-{
-    QByteArray text;
-    text.reserve(bytes);
-    while (text.size() < bytes)
-        text += oneWord ? "Kessportlagrise" : "Kessport la grise ";
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\sa100 " + text.left(bytes) + "\\par}";
-}
-
 // The memory run: start-up, five editors and five sheets open at once.
 int memoryRun()
 {
@@ -189,6 +194,123 @@ int memoryRun()
     std::printf("%d %ld %.2f\n", open, vmHwmKb(), coldMs);
     closeMain(main);
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files at their size bound: each worst shape of a file the program reads, at the bound of its
+// kind, in a run of its own, timed along the whole path the player sees and with the peak
+// memory of that run.
+
+using WorstShapes::Kind;
+using WorstShapes::boundOf;
+using WorstShapes::shapes;
+
+// The run of one shape: prints the milliseconds of its two steps (start-up and "New PJ" for
+// the tables, Help > Contents with the document laid out and painted for the help, start-up
+// and exit for the settings), the peak memory in kB, the message boxes answered, and the
+// records loaded or the characters of the help shown.
+int boundRun(int index, const int& boxes)
+{
+    const WorstShapes::Shape& shape = shapes().at(size_t(index));
+    if (!shape.make(boundOf(shape.kind))) {
+        std::fprintf(stderr, "cannot write the files of %s\n", shape.name);
+        return 1;
+    }
+    prcClearReferenceData();
+    double first = 0;
+    double second = 0;
+    long shown = 0; // records loaded, or characters of the help shown
+    QElapsedTimer t;
+    switch (shape.kind) {
+    case Kind::Tables: {
+        t.start();
+        frmMain* main = startUp();
+        first = t.nsecsElapsed() / 1e6;
+        shown = gcolEthnie.Count() + gcolGrade.Count() + gcolProfil.Count() + gcolSkill.Count()
+                + gcolMutation.Count() + gcolMartialArt.Count() + gcolDistrict.Count();
+        t.start();
+        frmPersonnage::NewPJ();
+        settle();
+        (void)main->grab();
+        second = t.nsecsElapsed() / 1e6;
+        closeMain(main);
+        break;
+    }
+    case Kind::Help: {
+        frmMain* main = startUp();
+        QAction* contents = main->findChild<QAction*>(QStringLiteral("mnuHelpContents"));
+        t.start();
+        contents->trigger();
+        settle();
+        FrmReadMe* w = FrmReadMe::Shared();
+        (void)w->rtbReadMe->document()->documentLayout()->documentSize();
+        (void)main->grab();
+        first = t.nsecsElapsed() / 1e6;
+        shown = w->rtbReadMe->document()->characterCount();
+        t.start();
+        w->rtbReadMe->moveCursor(QTextCursor::End);
+        (void)main->grab();
+        second = t.nsecsElapsed() / 1e6;
+        closeMain(main);
+        break;
+    }
+    case Kind::Settings: {
+        t.start();
+        frmMain* main = startUp();
+        first = t.nsecsElapsed() / 1e6;
+        t.start();
+        closeMain(main);
+        second = t.nsecsElapsed() / 1e6;
+        break;
+    }
+    }
+    std::printf("%.2f %.2f %ld %d %ld\n", first, second, vmHwmKb(), boxes, shown);
+    return 0;
+}
+
+constexpr int kBoundMs = 1000;
+constexpr int kBoundMb = 300;
+
+struct BoundFigure {
+    const WorstShapes::Shape* shape;
+    double first = 0;  // ms, median
+    double second = 0; // ms, median
+    double peakMb = 0; // the largest of the runs
+    int boxes = 0;
+    long shown = 0;
+    bool ran = false;
+};
+
+// Runs each shape `repeat` times, each in a process of its own.
+std::vector<BoundFigure> boundFigures(int repeat)
+{
+    std::vector<BoundFigure> figures;
+    for (size_t i = 0; i < shapes().size(); ++i) {
+        BoundFigure f;
+        f.shape = &shapes()[i];
+        std::vector<double> first, second;
+        for (int r = 0; r < repeat; ++r) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bound"), QString::number(i)});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0)
+                break;
+            const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+            if (out.size() < 5)
+                break;
+            first.push_back(out[0].toDouble());
+            second.push_back(out[1].toDouble());
+            f.peakMb = std::max(f.peakMb, out[2].toLong() / 1024.0);
+            f.boxes = out[3].toInt();
+            f.shown = out[4].toLong();
+        }
+        f.ran = int(first.size()) == repeat;
+        if (f.ran) {
+            f.first = median(first);
+            f.second = median(second);
+        }
+        figures.push_back(f);
+    }
+    return figures;
 }
 
 struct Figure {
@@ -223,7 +345,7 @@ int main(int argc, char* argv[])
     if (!dir.isValid() || !copyShippedFiles(dir.path()))
         return 1;
     QDir::setCurrent(dir.path());
-    setSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
+    setSettingsFile(dir.filePath(QLatin1String(WorstShapes::kStore)));
     // Every question is answered yes (or OK); every other box is only counted.
     int boxes = 0;
     setMsgBoxHandler([&boxes](const QString&, MsgIcon, MsgButtons buttons, const QString&) {
@@ -233,8 +355,18 @@ int main(int argc, char* argv[])
 
     if (args.contains(QStringLiteral("--memory")))
         return memoryRun();
+    if (const int i = args.indexOf(QStringLiteral("--bound")); i > 0 && i + 1 < args.size())
+        return boundRun(args.at(i + 1).toInt(), boxes);
+    // The files at their bounds alone: vq_bench --bounds [--repeat N]
+    const bool boundsOnly = args.contains(QStringLiteral("--bounds"));
+    const int boundRepeat = std::min(repeat, 5);
 
     std::vector<Figure> figures;
+    bool filesWritten = true;
+    int openWindows = 10;
+    double coldStartMs = 0;
+    double pageImagesMs = 0;
+    if (!boundsOnly) {
 
     // Start-up: the tables read afresh each run; the main window closed between runs.
     {
@@ -289,7 +421,7 @@ int main(int argc, char* argv[])
                        100, "ms"});
     closeAllChildren(main);
     // For comparison: reading the two blank page images, which the first sheet window of a run does once.
-    const double pageImagesMs = timeIt(repeat, {}, [] {
+    pageImagesMs = timeIt(repeat, {}, [] {
         const QImage recto(QString::fromLatin1(SheetMarkers::kRectoResource));
         const QImage verso(QString::fromLatin1(SheetMarkers::kVersoResource));
         if (recto.isNull() || verso.isNull())
@@ -314,32 +446,9 @@ int main(int argc, char* argv[])
                            },
                            [&] { closeAllChildren(main); }),
                        100, "ms"});
-    const bool filesWritten = QFile::exists(QStringLiteral("Perso/Sauvé 1_1.bmp"))
+    filesWritten = QFile::exists(QStringLiteral("Perso/Sauvé 1_1.bmp"))
                               && QFile::exists(QStringLiteral("Perso/Sauvé 1_2.bmp"));
 
-    // Help > Contents with a help of one paragraph of a megabyte, read and shown each run.
-    QAction* contents = main->findChild<QAction*>(QStringLiteral("mnuHelpContents"));
-    bool helpShown = contents != nullptr;
-    for (const bool oneWord : {false, true}) {
-        QFile help(QStringLiteral("ReadMe.rtf"));
-        if (!help.open(QIODevice::WriteOnly | QIODevice::Truncate) || help.write(oneParagraphHelp(1 << 20, oneWord)) < 0)
-            return 1;
-        help.close();
-        figures.push_back({oneWord ? "help of one 1 MB word (read + shown)" : "help of one 1 MB paragraph (read + shown)",
-                           timeIt(repeat, {},
-                                  [&] {
-                                      contents->trigger();
-                                      settle();
-                                  },
-                                  [&] {
-                                      FrmReadMe* w = FrmReadMe::Shared();
-                                      helpShown = helpShown && w && w->rtbReadMe->document()->characterCount() > (1 << 20);
-                                      if (w)
-                                          w->cmdClose_Click();
-                                      settle();
-                                  }),
-                           1000, "ms"});
-    }
     closeMain(main);
 
     // Peak memory of a run of its own.
@@ -347,23 +456,46 @@ int main(int argc, char* argv[])
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory")});
     child.waitForFinished(120000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    const int openWindows = out.value(0).toInt();
-    const double coldStartMs = out.value(2).toDouble();
+    openWindows = out.value(0).toInt();
+    coldStartMs = out.value(2).toDouble();
     figures.push_back({"peak memory, 5 editors + 5 sheets", out.value(1).toLong() / 1024.0, 200, "MB"});
+    }
 
-    std::printf("Varden Quillon benchmark: medians of %d runs (rebuild: %d), offscreen, shipped tables\n", repeat,
-                repeat * 3);
+    // Every file the program reads, at its bound in each worst shape.
+    const std::vector<BoundFigure> bounds = boundFigures(boundRepeat);
+
     bool allMet = true;
-    for (const Figure& f : figures) {
-        const bool met = f.value < f.target;
+    if (!boundsOnly) {
+        std::printf("Varden Quillon benchmark: medians of %d runs (rebuild: %d), offscreen, shipped tables\n", repeat,
+                    repeat * 3);
+        for (const Figure& f : figures) {
+            const bool met = f.value < f.target;
+            allMet = allMet && met;
+            std::printf("  %-40s %8.2f %s   (target < %.0f %s)  %s\n", f.name, f.value, f.unit, f.target, f.unit,
+                        met ? "ok" : "MISSED");
+        }
+        std::printf("  decoding the two blank page images (once per run, by the first sheet): %.2f ms\n", pageImagesMs);
+        std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
+        std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
+        std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,
+                    filesWritten ? "yes" : "NO");
+    }
+
+    std::printf("Files at their bounds (tables %s, help %s, settings %s): medians of %d runs, each in a process of "
+                "its own;\n  peak memory of the whole process (target: each step < %d ms, < %d MB)\n",
+                qPrintable(fncSizeText(kMaxTableSize)), qPrintable(fncSizeText(FrmReadMe::kMaxHelpSize)),
+                qPrintable(fncSizeText(kMaxSettingsSize)), boundRepeat, kBoundMs, kBoundMb);
+    std::printf("  %-46s %26s %9s %7s %10s\n", "shape", "steps (ms)", "peak MB", "boxes", "shown");
+    for (const BoundFigure& f : bounds) {
+        const bool met = f.ran && f.first < kBoundMs && f.second < kBoundMs && f.peakMb < kBoundMb;
         allMet = allMet && met;
-        std::printf("  %-40s %8.2f %s   (target < %.0f %s)  %s\n", f.name, f.value, f.unit, f.target, f.unit,
+        const char* steps = f.shape->kind == Kind::Tables ? "start-up %7.1f  New PJ %7.1f"
+                            : f.shape->kind == Kind::Help ? "shown %7.1f  at end %7.1f"
+                                                          : "start-up %7.1f  exit %7.1f";
+        char text[64];
+        std::snprintf(text, sizeof text, steps, f.first, f.second);
+        std::printf("  %-46s %30s %9.1f %7d %10ld  %s\n", f.shape->name, text, f.peakMb, f.boxes, f.shown,
                     met ? "ok" : "MISSED");
     }
-    std::printf("  decoding the two blank page images (once per run, by the first sheet): %.2f ms\n", pageImagesMs);
-    std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
-    std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
-    std::printf("  message boxes answered: %d; files of the first save written: %s; help shown whole: %s\n", boxes,
-                filesWritten ? "yes" : "NO", helpShown ? "yes" : "NO");
-    return allMet && filesWritten && helpShown && openWindows == 10 ? 0 : 2;
+    return allMet && filesWritten && openWindows == 10 ? 0 : 2;
 }

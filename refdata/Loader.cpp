@@ -5,6 +5,7 @@
 #include "refdata/RegularFile.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <exception>
 #include <memory>
@@ -61,11 +62,13 @@ QString quoted(QStringView field)
     return field.left(kQuoteLength).toString() + u'…';
 }
 
-// Cuts one record line into its fields, with descriptions of what went wrong.
+// Cuts one record line into its fields, with descriptions of what went wrong. The line is cut
+// by moving a position along it, so that a line of many fields or list items is cut in a time
+// that grows in step with its length.
 class LineCutter {
 public:
     LineCutter(QString line, const QString& file, int lineNumber)
-        : m_rest(std::move(line)), m_file(file), m_lineNumber(lineNumber), m_empty(m_rest.isEmpty())
+        : m_line(std::move(line)), m_file(file), m_lineNumber(lineNumber)
     {
     }
 
@@ -78,26 +81,24 @@ public:
     QString field(const char* name)
     {
         ++m_field;
-        const qsizetype sep = m_rest.indexOf(u';');
+        const qsizetype sep = m_line.indexOf(u';', m_pos);
         if (sep < 0) {
-            if (m_empty)
+            if (m_line.isEmpty())
                 fail(QStringLiteral("la ligne est vide, alors que le champ 1 (%1) doit être terminé par « ; ».")
                          .arg(QLatin1String(name)));
             fail(QStringLiteral("le champ %1 (%2) n'est pas terminé par « ; » : la ligne a trop peu de champs.")
                      .arg(m_field)
                      .arg(QLatin1String(name)));
         }
-        QString value = m_rest.left(sep);
-        m_rest.remove(0, sep + 1);
-        return value;
+        return take(sep);
     }
 
     // Everything after the last field taken, not cut.
     QString rest()
     {
         ++m_field;
-        QString value = m_rest;
-        m_rest.clear();
+        QString value = m_line.mid(m_pos);
+        m_pos = m_line.size();
         return value;
     }
 
@@ -127,19 +128,17 @@ public:
         return *value;
     }
 
-    bool listAtEnd() const { return m_rest.isEmpty(); }
+    bool listAtEnd() const { return m_pos >= m_line.size(); }
 
     // The next item of a list, which must be followed by its own ";".
     QString listItem()
     {
         ++m_item;
-        const qsizetype sep = m_rest.indexOf(u';');
+        const qsizetype sep = m_line.indexOf(u';', m_pos);
         if (sep < 0)
             fail(QStringLiteral("l'élément %1 de la liste, « %2 », n'est pas terminé par « ; ».")
-                     .arg(QString::number(m_item), quoted(m_rest)));
-        QString value = m_rest.left(sep);
-        m_rest.remove(0, sep + 1);
-        return value;
+                     .arg(QString::number(m_item), quoted(QStringView(m_line).mid(m_pos))));
+        return take(sep);
     }
 
     int16_t techniqueKey(const QString& item) const
@@ -152,15 +151,35 @@ public:
     }
 
 private:
-    QString m_rest;
+    // The text from the position to `sep`; the position moves past the ";" at `sep`.
+    QString take(qsizetype sep)
+    {
+        QString value = m_line.mid(m_pos, sep - m_pos);
+        m_pos = sep + 1;
+        return value;
+    }
+
+    QString m_line;
+    qsizetype m_pos = 0;
     QString m_file;
     int m_lineNumber;
-    bool m_empty;
     int m_field = 0;
     int m_item = 0;
 };
 
-using TechnicList = std::vector<std::shared_ptr<clsMartialTechnic>>;
+// The techniques read, in file order, with the first one of each key: an art finds the
+// technique it names at once, however many there are.
+struct TechnicList {
+    std::vector<std::shared_ptr<clsMartialTechnic>> all;
+    QHash<int16_t, std::shared_ptr<clsMartialTechnic>> firstOfKey;
+
+    void add(const std::shared_ptr<clsMartialTechnic>& technic)
+    {
+        all.push_back(technic);
+        if (!firstOfKey.contains(technic->iKey))
+            firstOfKey.insert(technic->iKey, technic);
+    }
+};
 
 void readEthnie(LineCutter& c)
 {
@@ -226,7 +245,7 @@ void readTechnic(LineCutter& c, TechnicList& technics)
     r->iKey = c.integerField("iKey");
     r->sDescro = c.rest();
     r->bSelected = false;
-    technics.push_back(r);
+    technics.add(r);
 }
 
 void readMartialArt(LineCutter& c, const TechnicList& technics, const ReportFn& report)
@@ -238,14 +257,10 @@ void readMartialArt(LineCutter& c, const TechnicList& technics, const ReportFn& 
     r->sDescro = Tools::fncExpandReturnMarkers(c.field("sDescro"));
     while (!c.listAtEnd()) {
         const int16_t key = c.techniqueKey(c.listItem());
-        bool found = false;
-        for (const auto& technic : technics) {
-            if (technic->iKey == key) {
-                r->colMartialTechnic()->Add(technic, QString());
-                found = true;
-                break;
-            }
-        }
+        const auto technic = technics.firstOfKey.constFind(key);
+        const bool found = technic != technics.firstOfKey.constEnd();
+        if (found)
+            r->colMartialTechnic()->Add(*technic, QString());
         if (!found && report)
             report(QStringLiteral("Il existe une technique martiale inconnue dans ") + quoted(r->sName),
                    MsgIcon::Exclamation);
@@ -285,10 +300,12 @@ void loadAll(const ReportFn& report, const QString& folder)
 
     for (const auto& file : kFiles) {
         const QString name = QLatin1String(file.name);
-        FileContent content = fncReadRegularFile(dir.filePath(name));
+        FileContent content = fncReadRegularFile(dir.filePath(name), kMaxTableSize);
         switch (content.status) {
         case ReadStatus::Read: break;
+        // A name that cannot be looked at shows no file there, as it always has.
         case ReadStatus::Missing:
+        case ReadStatus::Unreachable:
             if (report)
                 report(QStringLiteral("Fichier %1 manquant.").arg(name), MsgIcon::Critical);
             continue;
@@ -298,9 +315,8 @@ void loadAll(const ReportFn& report, const QString& folder)
                                   .arg(name, content.what)};
         case ReadStatus::TooLarge:
             throw LoadFailure{QStringLiteral("le fichier %1 est trop grand pour une table de référence "
-                                             "(%2 Mo, au plus %3 Mo) : il n'a pas été lu.")
-                                  .arg(name, QString::number(fncMegabytes(content.size)),
-                                       QString::number(fncMegabytes(kMaxReadSize)))};
+                                             "(%2, au plus %3) : il n'a pas été lu.")
+                                  .arg(name, fncSizeText(content.size), fncSizeText(kMaxTableSize))};
         case ReadStatus::Unopenable:
             throw LoadFailure{QStringLiteral("le fichier %1 existe mais ne peut pas être ouvert en lecture.").arg(name)};
         case ReadStatus::ReadError:

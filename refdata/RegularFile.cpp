@@ -70,10 +70,14 @@ QString fncWhatIsThere(unsigned int mode)
     return QStringLiteral("un objet du système qui n'est pas un fichier");
 }
 
-qint64 fncMegabytes(qint64 bytes)
+QString fncSizeText(qint64 bytes)
 {
-    constexpr qint64 kMegabyte = 1024 * 1024;
-    return bytes / kMegabyte + (bytes % kMegabyte ? 1 : 0);
+    constexpr qint64 kKilobyte = 1024;
+    constexpr qint64 kMegabyte = 1024 * kKilobyte;
+    const auto roundedUp = [bytes](qint64 unit) { return QString::number(bytes / unit + (bytes % unit ? 1 : 0)); };
+    if (bytes < kMegabyte)
+        return roundedUp(kKilobyte) + QStringLiteral(" Ko");
+    return roundedUp(kMegabyte) + QStringLiteral(" Mo");
 }
 
 FileContent fncReadRegularFile(const QString& path, qint64 maxSize)
@@ -81,11 +85,11 @@ FileContent fncReadRegularFile(const QString& path, qint64 maxSize)
     const QByteArray name = QFile::encodeName(path);
 
     // What the name shows before anything is opened: a device is never opened, not even
-    // without waiting, since opening some of them has effects of its own.
-    // A name that cannot be looked up counts as missing, as it always has.
+    // without waiting, since opening some of them has effects of its own. Only a name at
+    // which nothing is found is missing; one that cannot be looked at may hold anything.
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        return failed(ReadStatus::Missing, errno);
+        return failed(errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreachable, errno);
     if (FileContent c = judge(st, maxSize); c.status != ReadStatus::Read)
         return c;
 

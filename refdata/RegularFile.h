@@ -9,19 +9,15 @@
 #include <QByteArray>
 #include <QString>
 
-// The largest file the program reads. Its own files are a few kilobytes (the longest table
-// some 30 kB, the help 10 kB); a file a thousand times larger is already absurd. At this bound
-// a table loads in about a second and the help shows in a few, with a few hundred megabytes
-// at most, while a larger file would only freeze the program and exhaust the memory.
-constexpr qint64 kMaxReadSize = 64 * 1024 * 1024;
-
 enum class ReadStatus {
-    Read,       // `bytes` holds the whole file
-    Missing,    // nothing at the name (a link to nothing included), or a name that cannot be looked up
-    NotRegular, // something other than a file: `what` says what
-    TooLarge,   // larger than the bound: `size` holds its size; nothing was read
-    Unopenable, // a file that cannot be opened: `error` holds the system's error number
-    ReadError,  // a file whose reading failed part way: `error` holds the system's error number
+    Read,        // `bytes` holds the whole file
+    Missing,     // nothing at the name (a link to nothing included)
+    Unreachable, // a name that cannot be looked at (a loop of links, a folder on the way that
+                 // cannot be searched or is not a folder ...): `error` holds the system's error number
+    NotRegular,  // something other than a file: `what` says what
+    TooLarge,    // larger than the bound: `size` holds its size; nothing was read
+    Unopenable,  // a file that cannot be opened: `error` holds the system's error number
+    ReadError,   // a file whose reading failed part way: `error` holds the system's error number
 };
 
 struct FileContent {
@@ -33,12 +29,14 @@ struct FileContent {
 };
 
 // Reads the file at `path` (a link is followed) when it is a regular file of at most
-// `maxSize` bytes.
-FileContent fncReadRegularFile(const QString& path, qint64 maxSize = kMaxReadSize);
+// `maxSize` bytes. Each kind of file the program reads has a bound of its own, set where it is
+// read, low enough that the file is shown or loaded quickly in whatever shape it comes.
+FileContent fncReadRegularFile(const QString& path, qint64 maxSize);
 
 // What sits at a name, in French, with its article ("un dossier", "un tube nommé (FIFO)", "un
 // périphérique", "un lien symbolique", "un fichier" ...), from the type bits of its mode.
 QString fncWhatIsThere(unsigned int mode);
 
-// A size in whole megabytes (1 048 576 bytes), rounded up, for messages.
-qint64 fncMegabytes(qint64 bytes);
+// A size for messages, rounded up: in kilobytes (1024 bytes, "64 Ko") below a megabyte, in
+// megabytes (1 048 576 bytes, "3072 Mo") from there on.
+QString fncSizeText(qint64 bytes);

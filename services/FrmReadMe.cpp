@@ -78,7 +78,7 @@ QString FrmReadMe::fncUnreadableText()
 
 void FrmReadMe::Form_Load()
 {
-    const FileContent file = fncReadRegularFile(QDir::current().filePath(kFileName));
+    const FileContent file = fncReadRegularFile(QDir::current().filePath(kFileName), kMaxHelpSize);
     if (file.status == ReadStatus::Missing) {
         rtbReadMe->setPlainText(fncMissingText());
         return;

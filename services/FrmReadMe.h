@@ -19,6 +19,12 @@ public:
     // The open shared window, or null.
     static FrmReadMe* Shared();
 
+    // The largest help read; a larger one is refused unread, as unreadable. The program's own
+    // help is some 10 kB. Every paragraph costs the text layout a few microseconds however
+    // short it is, so a help of one empty line after another is the slowest to show: at this
+    // bound it shows, laid out, in well under a second, as does any other shape of help.
+    static constexpr qint64 kMaxHelpSize = 64 * 1024;
+
     // Text shown when "ReadMe.rtf" is missing from the current folder, and when it cannot be
     // read: not a file (a folder, a pipe, a device ...), too large, or unreadable.
     static QString fncMissingText();

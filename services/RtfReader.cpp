@@ -164,10 +164,10 @@ public:
                     ++i;
                 paragraph();
             } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-                appendText(text.mid(i, 2));
+                appendText(QStringView(text).mid(i, 2));
                 ++i;
             } else {
-                appendText(QString(c));
+                appendText(QStringView(text).mid(i, 1));
             }
         }
         finish();
@@ -381,7 +381,8 @@ private:
                 const char16_t high = m_highSurrogate;
                 m_highSurrogate = 0;
                 if (m_state.dest == Dest::Text) {
-                    appendText(QString(QChar(high)) + QChar(unit));
+                    const char16_t pair[2] = {high, unit};
+                    appendText(QStringView(pair, 2));
                 }
                 return;
             }
@@ -405,15 +406,16 @@ private:
     {
         if (m_state.dest != Dest::Text)
             return;
-        appendText(QString(QChar(ch)));
+        appendText(QStringView(&ch, 1));
     }
 
     // One character of the text, or a surrogate pair, in the current format.
-    void appendText(const QString& s)
+    void appendText(QStringView s)
     {
         if (m_highSurrogate) {
             m_highSurrogate = 0;
-            appendText(QStringLiteral("\uFFFD"));
+            const char16_t replacement = u'\uFFFD';
+            appendText(QStringView(&replacement, 1));
         }
         const char16_t ch = s.front().unicode();
         // In an over-long paragraph a line break ends the part.
@@ -421,7 +423,7 @@ private:
             continueParagraph();
             return;
         }
-        const QTextCharFormat fmt = charFormat(m_state);
+        const QTextCharFormat& fmt = currentCharFormat();
         if (!m_pending.isEmpty() && fmt != m_pendingFormat)
             flush();
         m_pendingFormat = fmt;
@@ -429,7 +431,8 @@ private:
         if (breaksRun(ch)) {
             m_runLength = 0;
         } else if (++m_runLength > RtfReader::kMaxUnbrokenRun) {
-            put(QString(QChar(RtfReader::kBreakOpportunity)));
+            const char16_t breakOpportunity = RtfReader::kBreakOpportunity;
+            put(QStringView(&breakOpportunity, 1));
             if (m_paragraphLength >= RtfReader::kMaxParagraph)
                 continueParagraph();
             m_runLength = 1;
@@ -445,7 +448,7 @@ private:
         return ch == u' ' || ch == u'\t' || ch == u'-' || ch == u'\u2028' || ch == RtfReader::kBreakOpportunity;
     }
 
-    void put(const QString& s)
+    void put(QStringView s)
     {
         m_pending.append(s);
         m_paragraphLength += s.size();
@@ -464,8 +467,8 @@ private:
         if (m_state.dest != Dest::Text)
             return;
         flush();
-        m_cursor.setBlockFormat(partFormat(m_state, true));
-        m_cursor.insertBlock(blockFormat(m_state), charFormat(m_state));
+        setPartFormat(partFormat(m_state, true));
+        insertBlock(blockFormat(m_state), currentCharFormat());
         m_continued = false;
         m_paragraphLength = 0;
         m_runLength = 0;
@@ -476,8 +479,8 @@ private:
     void continueParagraph()
     {
         flush();
-        m_cursor.setBlockFormat(partFormat(m_state, false));
-        m_cursor.insertBlock(blockFormat(m_state), m_pendingFormat);
+        setPartFormat(partFormat(m_state, false));
+        insertBlock(blockFormat(m_state), m_pendingFormat);
         m_continued = true;
         m_paragraphLength = 0;
         m_runLength = 0;
@@ -486,8 +489,38 @@ private:
     void finish()
     {
         flush();
-        m_cursor.setBlockFormat(partFormat(m_lastTextState, true));
+        setPartFormat(partFormat(m_lastTextState, true));
         m_cursor.endEditBlock();
+    }
+
+    // Gives the current block its format, unless it has it already: most paragraphs keep the
+    // format they began with.
+    void setPartFormat(const QTextBlockFormat& f)
+    {
+        if (f != m_blockFormat) {
+            m_cursor.setBlockFormat(f);
+            m_blockFormat = f;
+        }
+    }
+
+    void insertBlock(const QTextBlockFormat& f, const QTextCharFormat& c)
+    {
+        m_cursor.insertBlock(f, c);
+        m_blockFormat = f;
+    }
+
+    // The character format of the current state, made again only when the state's character
+    // properties have changed.
+    const QTextCharFormat& currentCharFormat()
+    {
+        const CharKey key{m_state.bold, m_state.italic, m_state.underline, m_state.halfPoints, m_state.colour,
+                          int(m_colours.size())};
+        if (!m_charFormatMade || !(key == m_charKey)) {
+            m_charFormat = charFormat(m_state);
+            m_charKey = key;
+            m_charFormatMade = true;
+        }
+        return m_charFormat;
     }
 
     // The format of the current part of a paragraph: the parts of an over-long one keep no
@@ -563,6 +596,12 @@ private:
         return -1;
     }
 
+    struct CharKey {
+        bool bold, italic, underline;
+        int halfPoints, colour, colours;
+        bool operator==(const CharKey&) const = default;
+    };
+
     const char* m_p;
     const char* m_end;
     QTextCursor m_cursor;
@@ -574,6 +613,10 @@ private:
     char16_t m_highSurrogate = 0;
     QString m_pending;
     QTextCharFormat m_pendingFormat;
+    QTextBlockFormat m_blockFormat; // the format the current block has
+    QTextCharFormat m_charFormat;   // of the state's character properties as they were last
+    CharKey m_charKey{};
+    bool m_charFormatMade = false;
     int m_runLength = 0;       // characters since the last place where a line may break
     qsizetype m_paragraphLength = 0; // characters of the current part of the paragraph
     bool m_continued = false;  // the current part continues an over-long paragraph
@@ -590,15 +633,37 @@ bool RtfReader::isRtf(const QByteArray& data)
     return data.startsWith("{\\rtf");
 }
 
+namespace {
+
+// Builds the document without keeping the steps to undo them: the reader's document is only
+// shown, and the steps of a large one would take as much time and memory as the document.
+class WithoutUndo {
+public:
+    explicit WithoutUndo(QTextDocument& doc) : m_doc(doc), m_undo(doc.isUndoRedoEnabled())
+    {
+        m_doc.clear();
+        m_doc.setUndoRedoEnabled(false);
+    }
+    ~WithoutUndo() { m_doc.setUndoRedoEnabled(m_undo); }
+    WithoutUndo(const WithoutUndo&) = delete;
+    WithoutUndo& operator=(const WithoutUndo&) = delete;
+
+private:
+    QTextDocument& m_doc;
+    bool m_undo;
+};
+
+} // namespace
+
 void RtfReader::read(const QByteArray& data, QTextDocument& doc)
 {
-    doc.clear();
+    const WithoutUndo building(doc);
     Parser(data, doc).run();
 }
 
 void RtfReader::readPlain(const QString& text, QTextDocument& doc)
 {
-    doc.clear();
+    const WithoutUndo building(doc);
     const QByteArray none;
     Parser(none, doc).runPlain(text);
 }

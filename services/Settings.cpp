@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,7 +76,7 @@ public:
 // The store's content when it may be used: a regular file, or nothing yet.
 std::optional<QByteArray> storeContent()
 {
-    FileContent file = fncReadRegularFile(storePath());
+    FileContent file = fncReadRegularFile(storePath(), kMaxSettingsSize);
     if (file.status == ReadStatus::Read)
         return std::move(file.bytes);
     if (file.status == ReadStatus::Missing)
@@ -82,11 +84,14 @@ std::optional<QByteArray> storeContent()
     return std::nullopt;
 }
 
-// True when the name holds a regular file (through a link) or nothing.
+// True when the name holds a regular file (through a link) or nothing; false for anything
+// else, a name that cannot be looked at included.
 bool fileOrNothing(const QString& path)
 {
-    const QFileInfo info(path);
-    return !info.exists() || info.isFile();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
 }
 
 } // namespace

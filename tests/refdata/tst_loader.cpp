@@ -354,10 +354,10 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::newRow("3 GB") << (qint64(3) << 30)
                               << "error : le fichier skill.txt est trop grand pour une table de référence "
-                                 "(3072 Mo, au plus 64 Mo) : il n'a pas été lu.";
-        QTest::newRow("one byte over the bound") << kMaxReadSize + 1
+                                 "(3072 Mo, au plus 64 Ko) : il n'a pas été lu.";
+        QTest::newRow("one byte over the bound") << kMaxTableSize + 1
                                                  << "error : le fichier skill.txt est trop grand pour une table de "
-                                                    "référence (65 Mo, au plus 64 Mo) : il n'a pas été lu.";
+                                                    "référence (65 Ko, au plus 64 Ko) : il n'a pas été lu.";
     }
     void tableSizeIsBounded()
     {
@@ -375,6 +375,39 @@ private slots:
         }
         QCOMPARE(m_log.texts(), QStringList{report});
         QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 0, 0, 0, 0}));
+    }
+
+    // A table of exactly the bound is read; one byte more is refused (above).
+    void tableAtTheBoundLoads()
+    {
+        auto t = baseTables();
+        t.remove("skill.txt");
+        QVERIFY(writeTables(dir(), t));
+        const QByteArray line = "1;Athl\xe9tisme;1;";
+        const QByteArray header = "header\r\n";
+        const QByteArray description(kMaxTableSize - header.size() - line.size() - 2, 'd');
+        const QByteArray table = header + line + description + "\r\n";
+        QCOMPARE(qint64(table.size()), kMaxTableSize);
+        QVERIFY(writeBytes(dir(), "skill.txt", table));
+        load();
+        QCOMPARE(m_log.texts(), QStringList());
+        QCOMPARE(globalCounts(), (QList<int>{1, 1, 1, 1, 1, 1, 1}));
+        QCOMPARE(gcolSkill.Item(1)->sDescro.size(), description.size());
+    }
+
+    // A name that cannot be looked at (here a link to itself) shows no table there: it is
+    // reported missing, as a missing table is, and loading goes on.
+    void unreachableTableIsMissing()
+    {
+        auto t = baseTables();
+        t.remove("grade.txt");
+        QVERIFY(writeTables(dir(), t));
+        const QString path = QDir(dir()).filePath("grade.txt");
+        QVERIFY(QFile::link(path, path));
+        load();
+        QCOMPARE(m_log.texts(), QStringList{"Fichier grade.txt manquant."});
+        QCOMPARE(globalCounts(), (QList<int>{1, 0, 1, 1, 1, 1, 1}));
+        QCOMPARE(QFile::symLinkTarget(path), path);
     }
 
     void missingTechniquesReportEveryKey()
@@ -525,21 +558,23 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<MsgIcon>("icon");
 
-        const int mb = 1 << 20;
-        QTest::newRow("ethnie number") << "ethnie.txt" << "A;" << "" << "Début" << QChar('x') << mb << MsgIcon::None;
-        QTest::newRow("grade salary") << "grade.txt" << "" << ";G;d" << "Début" << QChar('x') << mb << MsgIcon::None;
+        // Fields as long as a table within its bound can hold.
+        const int half = int(kMaxTableSize / 2);
+        const int most = int(kMaxTableSize) - 100;
+        QTest::newRow("ethnie number") << "ethnie.txt" << "A;" << "" << "Début" << QChar('x') << half << MsgIcon::None;
+        QTest::newRow("grade salary") << "grade.txt" << "" << ";G;d" << "Début" << QChar('x') << half << MsgIcon::None;
         QTest::newRow("flag of 80 characters")
             << "profil.txt" << "Assermenté;" << ";d;" << "Début" << QChar('x') << 80 << MsgIcon::None;
         QTest::newRow("flag of 81 characters")
             << "profil.txt" << "Assermenté;" << ";d;" << "Début" << QChar('x') << 81 << MsgIcon::None;
-        QTest::newRow("skill key of a million digits")
-            << "skill.txt" << "" << ";S;0;d" << "12345" << QChar('9') << mb << MsgIcon::None;
-        QTest::newRow("art key of a million digits")
-            << "martial_art.txt" << "A;0;0;d;1;" << ";" << "12345" << QChar('9') << mb << MsgIcon::None;
+        QTest::newRow("skill key of half the bound of digits")
+            << "skill.txt" << "" << ";S;0;d" << "12345" << QChar('9') << half << MsgIcon::None;
+        QTest::newRow("art key of half the bound of digits")
+            << "martial_art.txt" << "A;0;0;d;1;" << ";" << "12345" << QChar('9') << half << MsgIcon::None;
         QTest::newRow("art name with an unknown technique")
-            << "martial_art.txt" << "" << ";0;0;d;77;" << "Début" << QChar('n') << mb << MsgIcon::Exclamation;
-        QTest::newRow("ten megabytes of list without its ;")
-            << "profil.txt" << "Assermenté;0;d;1;" << "" << "Début" << QChar('7') << 10 * mb << MsgIcon::None;
+            << "martial_art.txt" << "" << ";0;0;d;77;" << "Début" << QChar('n') << half << MsgIcon::Exclamation;
+        QTest::newRow("a list of the whole bound without its ;")
+            << "profil.txt" << "Assermenté;0;d;1;" << "" << "Début" << QChar('7') << most << MsgIcon::None;
     }
     void longFieldsAreQuotedShort()
     {

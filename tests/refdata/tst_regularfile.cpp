@@ -3,12 +3,15 @@
 
 #include "common/HostileFiles.h"
 #include "common/Watchdog.h"
+#include "refdata/Loader.h"
 #include "refdata/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 Q_DECLARE_METATYPE(ReadStatus)
 
@@ -26,7 +29,15 @@ class tst_RegularFile : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Names that cannot be looked at.
+        QVERIFY(QFile::link(path("loop"), path("loop")));
+        QVERIFY(QFile::link(path("pong"), path("ping")));
+        QVERIFY(QFile::link(path("ping"), path("pong")));
+        QVERIFY(write("plain", "x"));
+    }
 
     // Files and links to them are read whole up to the bound, which is inclusive; nothing at
     // the name, a link to nothing included, is missing.
@@ -36,9 +47,9 @@ private slots:
         QTest::addColumn<bool>("throughLink");
         QTest::addColumn<qint64>("bound");
         QTest::addColumn<ReadStatus>("status");
-        QTest::newRow("small file") << QByteArray("en-tête\r\nA;1\r\n") << false << kMaxReadSize << ReadStatus::Read;
-        QTest::newRow("empty file") << QByteArray() << false << kMaxReadSize << ReadStatus::Read;
-        QTest::newRow("link to a file") << QByteArray("lien") << true << kMaxReadSize << ReadStatus::Read;
+        QTest::newRow("small file") << QByteArray("en-tête\r\nA;1\r\n") << false << kMaxTableSize << ReadStatus::Read;
+        QTest::newRow("empty file") << QByteArray() << false << kMaxTableSize << ReadStatus::Read;
+        QTest::newRow("link to a file") << QByteArray("lien") << true << kMaxTableSize << ReadStatus::Read;
         QTest::newRow("at the bound") << QByteArray(100000, 'x') << false << qint64(100000) << ReadStatus::Read;
         QTest::newRow("one byte over") << QByteArray(100001, 'x') << false << qint64(100000) << ReadStatus::TooLarge;
         QTest::newRow("link to one over") << QByteArray(11, 'x') << true << qint64(10) << ReadStatus::TooLarge;
@@ -65,9 +76,47 @@ private slots:
 
     void missing()
     {
-        QCOMPARE(fncReadRegularFile(path("absent")).status, ReadStatus::Missing);
+        QCOMPARE(fncReadRegularFile(path("absent"), kMaxTableSize).status, ReadStatus::Missing);
         QVERIFY(QFile::link(path("nowhere"), path("dangling")));
-        QCOMPARE(fncReadRegularFile(path("dangling")).status, ReadStatus::Missing);
+        QCOMPARE(fncReadRegularFile(path("dangling"), kMaxTableSize).status, ReadStatus::Missing);
+    }
+
+    // A name that cannot be looked at is not missing: something may be there.
+    void unreachable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("link to itself") << "loop" << ELOOP;
+        QTest::newRow("two links to each other") << "ping" << ELOOP;
+        QTest::newRow("a file taken for a folder") << "plain/inside" << ENOTDIR;
+    }
+    void unreachable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, error);
+        const FileContent read = fncReadRegularFile(m_dir.filePath(name), kMaxTableSize);
+        QCOMPARE(read.status, ReadStatus::Unreachable);
+        QCOMPARE(read.error, error);
+        QVERIFY(read.bytes.isEmpty());
+    }
+
+    // Sizes in messages, rounded up: kilobytes below a megabyte, megabytes from there on.
+    void sizeText_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one byte") << qint64(1) << "1 Ko";
+        QTest::newRow("64 KiB") << qint64(65536) << "64 Ko";
+        QTest::newRow("one byte more") << qint64(65537) << "65 Ko";
+        QTest::newRow("just under a megabyte") << qint64(1048575) << "1024 Ko";
+        QTest::newRow("a megabyte") << qint64(1048576) << "1 Mo";
+        QTest::newRow("3 GiB") << (qint64(3) << 30) << "3072 Mo";
+    }
+    void sizeText()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(fncSizeText(bytes), text);
     }
 
     // What is not a file is named, never read, and never waited on.
@@ -79,7 +128,7 @@ private slots:
         const QString name = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u'/', u'_'));
         QVERIFY(putNotAFile(name, kind));
         const Watchdog watchdog(20, "reading what is not a file");
-        const FileContent read = fncReadRegularFile(name);
+        const FileContent read = fncReadRegularFile(name, kMaxTableSize);
         QCOMPARE(read.status, ReadStatus::NotRegular);
         QCOMPARE(read.what, what);
         QVERIFY(read.bytes.isEmpty());

@@ -7,6 +7,7 @@
 #include "services/Settings.h"
 #include "frame/frmMain.h"
 #include "refdata/Globals.h"
+#include "refdata/Loader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,10 @@
 
 namespace {
 
+// Bytes added to the line made long: the table stays within its size bound (the shipped tables
+// are at most a few kilobytes).
+constexpr qsizetype kLongLine = kMaxTableSize - 8 * 1024;
+
 const QStringList kFiles = {"ethnie.txt",   "grade.txt",           "profil.txt",      "skill.txt",
                             "mutation.txt", "martial_technic.txt", "martial_art.txt", "district.txt"};
 
@@ -30,7 +35,7 @@ enum class Damage {
     Emptied,        // no byte at all
     RandomBytes,    // 4 KiB of random bytes without any ";", with line breaks
     RandomAnyBytes, // 4 KiB of random bytes of every value
-    LongLine,       // 1 MiB of words appended to the first record line
+    LongLine,       // words appended to the first record line, up to the size bound of a table
 };
 
 // What the loader must report.
@@ -103,9 +108,9 @@ QByteArray damaged(const QByteArray& original, Damage damage, int file)
         if (end > 0 && original[end - 1] == '\r')
             --end;
         QByteArray words;
-        while (words.size() < (1 << 20))
+        while (words.size() < kLongLine)
             words += "Kessport ";
-        return original.left(end) + words + original.mid(end);
+        return original.left(end) + words.left(kLongLine) + original.mid(end);
     }
     }
     return original;
@@ -200,7 +205,7 @@ void tst_DamagedFiles::startsWithDamagedTable_data()
         // The long line is a description for the tables whose lines end in one, and a bad
         // line where the line ends in a number (ethnic groups) or a list (profiles, arts).
         const bool endsInText = file == 1 || file == 3 || file == 4 || file == 5 || file == 7;
-        QTest::addRow("%s line of 1 MiB", name.data())
+        QTest::addRow("%s line up to the bound", name.data())
             << file << Damage::LongLine << (endsInText ? Outcome::Clean : Outcome::Error) << (endsInText ? all : 0);
     }
 }
@@ -276,7 +281,7 @@ void tst_DamagedFiles::startsWithDamagedTable()
             QCOMPARE(count, ended ? 0 : all);
     }
     if (damage == Damage::LongLine && outcome == Outcome::Clean)
-        QVERIFY(firstDescriptionSize(file) >= (1 << 20));
+        QVERIFY(firstDescriptionSize(file) >= kLongLine);
 
     // "New PJ" opens an editor on what was loaded.
     recorder.clear();

@@ -57,8 +57,9 @@ void tst_FuzzRegressions::loaderInput()
     QFETCH(Table, table);
 
     // The one table of the case, with a description of `n` markers; the others are missing,
-    // which the loader reports and skips.
-    const int n = 250000;
+    // which the loader reports and skips. The description takes nearly the whole size bound
+    // of a table.
+    const int n = int(kMaxTableSize / 8) - 16;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeBytes(dir.path(), file, before + markers(n) + after));
@@ -97,14 +98,12 @@ void tst_FuzzRegressions::loaderInput()
 
     // The work grows in step with the description: a hundred times as many markers take about
     // a hundred times as long, where work that grew with the square would take ten thousand.
-    QTemporaryDir smaller;
-    QVERIFY(smaller.isValid());
-    QVERIFY(writeBytes(smaller.path(), file, before + markers(n / 100) + after));
-    const auto load = [](const QString& folder) {
-        prcClearReferenceData();
-        Tools::prcLoadReferenceData({}, folder);
-    };
-    const double growth = timeGrowth(load, smaller.path(), dir.path());
+    // A table holds too few markers for the square to show beside the reading of the files,
+    // so the expansion is timed on its own, with descriptions of a thousand times that.
+    const QString many = QString::fromLatin1(markers(250000));
+    const QString fewer = QString::fromLatin1(markers(2500));
+    const auto expand = [](const QString& text) { (void)Tools::fncExpandReturnMarkers(text); };
+    const double growth = timeGrowth(expand, fewer, many);
     QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -65,6 +66,8 @@ private slots:
     void notAFileIsUnreadable();
     void tooLargeIsRefusedUnread_data();
     void tooLargeIsRefusedUnread();
+    void atTheBoundIsShown();
+    void unreachableIsUnreadable();
     void longParagraphKeepsItsText_data();
     void longParagraphKeepsItsText();
 
@@ -230,7 +233,7 @@ void tst_ReadMe::tooLargeIsRefusedUnread_data()
     QTest::addColumn<qint64>("size");
     QTest::newRow("1 GB") << (qint64(1) << 30);
     QTest::newRow("3 GB") << (qint64(3) << 30);
-    QTest::newRow("one byte over the bound") << kMaxReadSize + 1;
+    QTest::newRow("one byte over the bound") << FrmReadMe::kMaxHelpSize + 1;
 }
 
 // A help file beyond the bound is refused before a byte of it is read: under a cap of a
@@ -250,12 +253,43 @@ void tst_ReadMe::tooLargeIsRefusedUnread()
              QStringLiteral("Le fichier d’aide « ReadMe.rtf » ne peut pas être lu."));
 }
 
+// A help of exactly the bound is shown whole.
+void tst_ReadMe::atTheBoundIsShown()
+{
+    const QByteArray head = "{\\rtf1\\ansi ";
+    const QByteArray body = manyWords(FrmReadMe::kMaxHelpSize - head.size() - 1);
+    QVERIFY(writeFile("ReadMe.rtf", head + body + "}"));
+    QCOMPARE(QFileInfo("ReadMe.rtf").size(), FrmReadMe::kMaxHelpSize);
+    QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    QVERIFY(FrmReadMe::Shared());
+    QString shown = FrmReadMe::Shared()->rtbReadMe->document()->toPlainText();
+    shown.remove(QChar(RtfReader::kBreakOpportunity)).remove(QLatin1Char('\n'));
+    QCOMPARE(shown, QString::fromLatin1(body));
+}
+
+// A name that cannot be looked at (a link to itself) may hold anything: the help cannot be
+// read, rather than missing; the link stays as it was.
+void tst_ReadMe::unreachableIsUnreadable()
+{
+    const QString path = QDir::current().filePath("ReadMe.rtf");
+    QVERIFY(QFile::link(path, path));
+    {
+        const Watchdog watchdog(20, "Help > Contents with ReadMe.rtf a link to itself");
+        QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    }
+    QVERIFY(FrmReadMe::Shared());
+    QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(), QStringLiteral("Le fichier d’aide « ReadMe.rtf » ne peut pas être lu."));
+    QCOMPARE(QFile::symLinkTarget(path), path);
+}
+
 void tst_ReadMe::longParagraphKeepsItsText_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
-    const QByteArray word = unbrokenWord(100000);
-    const QByteArray sentence = manyWords(100000);
+    // Nearly the whole size bound of the help.
+    const qsizetype length = FrmReadMe::kMaxHelpSize - 100;
+    const QByteArray word = unbrokenWord(length);
+    const QByteArray sentence = manyWords(length);
     QTest::newRow("rich text, one word") << "{\\rtf1\\ansi " + word + "}" << QString::fromLatin1(word);
     QTest::newRow("rich text, words") << "{\\rtf1\\ansi " + sentence + "}" << QString::fromLatin1(sentence);
     QTest::newRow("plain text, one word") << word << QString::fromLatin1(word);

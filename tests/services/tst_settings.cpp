@@ -4,7 +4,6 @@
 
 #include "common/HostileFiles.h"
 #include "common/Watchdog.h"
-#include "refdata/RegularFile.h"
 #include "services/Settings.h"
 
 #include <QDir>
@@ -127,6 +126,69 @@ private slots:
             prcSaveSetting(kSection, "MainLeft", "1200");
         }
         QCOMPARE(QFileInfo(m_store).size(), size);
+    }
+
+    // A name that cannot be looked at is not a missing store: it reads as the defaults and is
+    // left as it is at exit, neither replaced by a file nor written through.
+    void unreachableIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("name");   // the store's name, in the test's folder
+        QTest::addColumn<QString>("link");   // a link made there, to ...
+        QTest::addColumn<QString>("target"); // ... this, in the test's folder
+        QTest::newRow("link to itself") << "settings.ini" << "settings.ini" << "settings.ini";
+        QTest::newRow("two links to each other") << "settings.ini" << "settings.ini" << "other.ini";
+        QTest::newRow("a file taken for a folder") << "plain/settings.ini" << QString() << QString();
+    }
+    void unreachableIsLeftAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        const QDir dir(m_dir->path());
+        if (!link.isEmpty()) {
+            QVERIFY(QFile::link(dir.filePath(target), dir.filePath(link)));
+            if (target != link)
+                QVERIFY(QFile::link(dir.filePath(link), dir.filePath(target)));
+        }
+        QVERIFY(writeFile(dir.filePath("plain"), "[Settings]\nMainLeft=10\n"));
+        const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        m_store = dir.filePath(name);
+        setSettingsFile(m_store);
+        {
+            const Watchdog watchdog(20, "the settings store at a name that cannot be looked at");
+            QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), 1000.0);
+            prcSaveSetting(kSection, "MainLeft", "1200");
+            QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), 1000.0);
+        }
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), before);
+        if (!link.isEmpty()) {
+            QVERIFY(QFileInfo(dir.filePath(link)).isSymLink());
+            QCOMPARE(QFile::symLinkTarget(dir.filePath(link)), dir.filePath(target));
+        }
+        QCOMPARE(readFile(dir.filePath("plain")), QByteArray("[Settings]\nMainLeft=10\n"));
+    }
+
+    // A store of exactly the bound is read and written; one byte more is neither read nor
+    // replaced.
+    void sizeBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the bound") << kMaxSettingsSize << true;
+        QTest::newRow("one byte over") << kMaxSettingsSize + 1 << false;
+    }
+    void sizeBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        const QByteArray head = "[Settings]\nMainLeft=10\nAutre=";
+        const QByteArray store = head + QByteArray(size - head.size() - 1, 'x') + "\n";
+        QVERIFY(writeFile(m_store, store));
+        QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), read ? 10.0 : 1000.0);
+        prcSaveSetting(kSection, "MainLeft", "20");
+        QCOMPARE(fncGetSettingNumber(kSection, "MainLeft", 1000), read ? 20.0 : 1000.0);
+        if (!read)
+            QCOMPARE(readFile(m_store), store);
     }
 
     // Names beside the store that a settings library locks with (`<store>.lock` and its
