@@ -303,7 +303,7 @@ void loadAll(const ReportFn& report, const QString& folder)
         FileContent content = fncReadRegularFile(dir.filePath(name), kMaxTableSize);
         switch (content.status) {
         case ReadStatus::Read: break;
-        // A name that cannot be looked at shows no file there, as it always has.
+        // A name that cannot be looked at (a loop of links) shows no file there.
         case ReadStatus::Missing:
         case ReadStatus::Unreachable:
             if (report)
