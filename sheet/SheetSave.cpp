@@ -578,15 +578,19 @@ Result SaveFolder::lock(const std::function<void()>& beginWait)
         if (there != Entry::None && there != Entry::File)
             return Failure{Step::LockFile, lockShown(), EEXIST, there, {}};
         bool writable = true;
-        int fd = ::openat(m_dir, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0 && there == Entry::File && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            // A lock file this account may not write: flock(2) needs it open for reading only.
-            writable = false;
-            fd = ::openat(m_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int fd = ::openat(m_dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const bool made = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::openat(m_dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+                // A lock file this account may not write: flock(2) needs it open for reading only.
+                writable = false;
+                fd = ::openat(m_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0 && errno != ENOENT)
+                    return Failure{Step::OpenLock, lockShown(), errno, Entry::None, {}};
+            }
             if (fd < 0 && errno == ENOENT)
                 continue;   // removed meanwhile: made anew
-            if (fd < 0)
-                return Failure{Step::OpenLock, lockShown(), errno, Entry::None, {}};
         }
         if (fd < 0) {
             Failure f{Step::LockFile, lockShown(), errno, Entry::None, {}};
@@ -612,6 +616,8 @@ Result SaveFolder::lock(const std::function<void()>& beginWait)
                 && now.st_ino == st.st_ino) {
                 m_lock = fd;
                 m_lockWritable = writable;
+                m_lockMade = made;
+                m_acting = false;
                 m_lockDevice = st.st_dev;
                 m_lockInode = st.st_ino;
                 reach(Stage::Locked);
@@ -656,11 +662,12 @@ void SaveFolder::unlock()
     if (m_lock < 0)
         return;
     // Removed while still held, only when the name still leads to our file and that holds no
-    // record still to settle.
+    // record still to settle; a lock file left by another save only by a save that went on to
+    // act in the folder.
     const QByteArray name = local(kLockName);
     struct stat own;
     struct stat now;
-    if (::fstat(m_lock, &own) == 0 && own.st_size == 0
+    if ((m_lockMade || m_acting) && ::fstat(m_lock, &own) == 0 && own.st_size == 0
         && ::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_lockDevice
         && now.st_ino == m_lockInode)
         ::unlinkat(m_dir, name.constData(), 0);
@@ -715,6 +722,7 @@ Result SaveFolder::reserve(const QString& name, const Asking& asking, bool& decl
         } else if (m_lockWritable) {
             dropRecord(m_lock);   // whatever else the file holds is no record
         }
+        m_acting = true;
         if (!m_lockWritable) {
             if (const Result failure = replaceLockFile()) {
                 unlock();

@@ -122,6 +122,8 @@ private:
     int m_dir = -1;
     int m_lock = -1;
     bool m_lockWritable = false;
+    bool m_lockMade = false;   // the lock file was made by this save
+    bool m_acting = false;     // the save went on past its questions and acts in the folder
     dev_t m_lockDevice = 0;
     ino_t m_lockInode = 0;
 };

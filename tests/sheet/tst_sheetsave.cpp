@@ -1152,7 +1152,8 @@ void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
             }
         });
     } else {
-        QVERIFY(earlierPair());
+        // Beside the earlier sheet, the lock file of a save killed once it held the folder.
+        QVERIFY(earlierPair() && writeFile("Perso/.verrou", {}));
     }
     QList<RecordedBox> boxes;
     int asked = 0;
@@ -1181,7 +1182,8 @@ void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
         QCOMPARE(boxes.last().icon, MsgIcon::Information);
         QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
     } else {
-        QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=their front", "Anouk_2.bmp=old back"}));
+        // Declined at the second question: the folder holds what the player left there.
+        QCOMPARE(folderState("Perso"), QStringList({".verrou=", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back"}));
     }
 }
 
