@@ -491,6 +491,12 @@ void tst_ConcurrentSave::lockFileOfAnotherAccount_data()
     QTest::addColumn<QString>("message");   // the box that stops the save; empty: saved
     QTest::newRow("a lock file it may only read") << "readable" << QString();
     QTest::newRow("a lock file recording a killed save") << "record" << QString();
+    // A folder where only an entry's owner removes it (as /tmp): the lock file cannot be replaced.
+    QTest::newRow("a lock file it may only read, in a folder that keeps it")
+        << "kept"
+        << "box 1 Impossible d'écrire dans le fichier ./Perso/.verrou, qui réserve le dossier ./Perso/ aux "
+           "sauvegardes : permission refusée, vous n'avez pas le droit d'écrire à cet endroit.|La feuille n'a pas été "
+           "sauvegardée.";
     QTest::newRow("a lock file it may not even read")
         << "unreadable"
         << "box 1 Impossible d'ouvrir le fichier ./Perso/.verrou, qui réserve le dossier ./Perso/ aux sauvegardes : "
@@ -500,16 +506,20 @@ void tst_ConcurrentSave::lockFileOfAnotherAccount_data()
 // Another account's save left its lock file in a folder that both accounts may write. A save of
 // this account locks it all the same (reading is enough for the lock), puts in order what it
 // records, and replaces it by a lock file of its own; a lock file it cannot even open stops it
-// with a message that names that file. As root the helper turns into another account; otherwise
-// the lock file is made read-only (or unreadable) for this one.
+// with a message that names that file, and so does one it may not replace. As root the helper
+// turns into another account; otherwise the lock file is made read-only (or unreadable) for
+// this one.
 void tst_ConcurrentSave::lockFileOfAnotherAccount()
 {
     QFETCH(QString, left);
     QFETCH(QString, message);
     const bool root = ::geteuid() == 0;
+    if (left == "kept" && !root)
+        QSKIP("the lock file is this account's own, which it may always remove");
     const Pair before = kEarlier;
     QVERIFY(layEarlierPair());
-    QVERIFY(::chmod(QFile::encodeName(m_scene.dir->path()).constData(), 0777) == 0 && ::chmod("Perso", 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_scene.dir->path()).constData(), 0777) == 0
+            && ::chmod("Perso", left == "kept" ? 01777 : 0777) == 0);
     const auto theirs = helperPair("Instance A");
     QVERIFY(theirs);
     if (left == "record")
