@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -113,7 +114,7 @@ private slots:
     void lockFileOfAnotherAccount();
 
 private:
-    // The pages the helper writes for `tag`.
+    // The pages the helper writes for `tag` (made once per tag).
     std::optional<Pair> helperPair(const QString& tag);
     // Kills a helper saving Anouk ("Instance A") at `stage`; false when it did not die there.
     bool killAt(const QString& stage, const QStringList& more = {});
@@ -121,6 +122,7 @@ private:
     bool saveHere(const QString& name);
 
     SheetScene m_scene;
+    std::map<QString, Pair> m_helperPairs;
 };
 
 void tst_ConcurrentSave::initTestCase()
@@ -143,13 +145,17 @@ void tst_ConcurrentSave::cleanup()
 
 std::optional<Pair> tst_ConcurrentSave::helperPair(const QString& tag)
 {
+    if (const auto known = m_helperPairs.find(tag); known != m_helperPairs.end())
+        return known->second;
     const QString folder = m_scene.dir->filePath("references");
     if (!QDir().mkpath(folder))
         return std::nullopt;
     auto p = startHelper({"pages", tag, folder});
     if (!p->waitForFinished(kPatience) || p->exitCode() != 0)
         return std::nullopt;
-    return Pair{readFile(folder + "/" + tag + "_1.bmp"), readFile(folder + "/" + tag + "_2.bmp")};
+    const Pair pair{readFile(folder + "/" + tag + "_1.bmp"), readFile(folder + "/" + tag + "_2.bmp")};
+    m_helperPairs.emplace(tag, pair);
+    return pair;
 }
 
 void tst_ConcurrentSave::secondSaveWaitsThenAsks_data()
