@@ -18,6 +18,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -121,6 +122,9 @@ bool Declaration::fncFrenchToolkit(const QString& translationsFolder)
 frmMain* Declaration::fncLaunch(const QString& folder, const ReportFn& report, const QString& translationsFolder,
                                 const LoaderFn& loader)
 {
+    // Under a limit on the size of files, a write past it fails with EFBIG, which a save reports,
+    // instead of ending the program with every open editor.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/frame/icon.png")));
     fncFrenchToolkit(translationsFolder);

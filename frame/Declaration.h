@@ -47,8 +47,9 @@ using LoaderFn = std::function<void(const ReportFn& report, const QString& folde
 // the reference loader when given.
 frmMain* fncStartUp(const QString& folder, const ReportFn& report, const LoaderFn& loader = {});
 
-// What every run does before its event loop, in this order: the application's name and icon,
-// the toolkit in French (Qt's translation from `translationsFolder`), then start-up with the
+// What every run does before its event loop, in this order: a file-size limit made to fail
+// writes rather than end the program (SIGXFSZ ignored), the application's name and icon, the
+// toolkit in French (Qt's translation from `translationsFolder`), then start-up with the
 // reference tables of `folder` (fncStartUp, with `loader` when given). Returns the shown main
 // window (the caller owns it). Tests run it with folders of their own.
 frmMain* fncLaunch(const QString& folder, const ReportFn& report, const QString& translationsFolder,

@@ -12,6 +12,9 @@ namespace {
 
 using SheetSave::Entry;
 
+// Why a file cannot be opened even for reading.
+const QString kCannotRead = QStringLiteral("permission refusée, vous n'avez pas le droit de lire ce fichier");
+
 // What sits at a name, as a message names it.
 QString thing(Entry entry)
 {
@@ -57,10 +60,14 @@ QString fncFailure(const SheetSave::Failure& f)
 {
     using SheetSave::Step;
     const QString folder = SheetSave::kFolder + u'/';
+    // What sits at the name, or the folder itself, changed between two looks: whatever the
+    // error says, it was about something that is no longer there.
+    const QString changed = QStringLiteral("le dossier %1 a changé pendant la sauvegarde").arg(folder);
     switch (f.step) {
     case Step::MakeFolder:
     case Step::OpenFolder: {
-        const QString why = f.inTheWay == Entry::None ? fncErrorReason(f.error)
+        const QString why = f.changed                     ? changed
+                            : f.inTheWay == Entry::None ? fncErrorReason(f.error)
                             : f.inTheWay == Entry::Link
                                 ? QStringLiteral("un lien symbolique qui ne mène à aucun dossier se trouve là où un "
                                                  "dossier devrait être")
@@ -79,6 +86,9 @@ QString fncFailure(const SheetSave::Failure& f)
                    .arg(folder, fncErrorReason(f.error))
             + kNotSaved;
     case Step::LockFile:
+        if (f.changed)
+            return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2.\n").arg(folder, changed)
+                + kNotSaved;
         if (f.inTheWay != Entry::None)
             return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2 porte le nom %3, "
                                   "que la sauvegarde réserve à son verrou. Déplacez-le ou supprimez-le, puis "
@@ -87,11 +97,19 @@ QString fncFailure(const SheetSave::Failure& f)
                 + kNotSaved;
         return QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.\n").arg(folder, fncErrorReason(f.error))
             + kNotSaved;
+    case Step::OpenLock:
+        return QStringLiteral("Impossible d'ouvrir le fichier %1, qui réserve le dossier %2 aux sauvegardes : %3.\n")
+                   .arg(f.path, folder, f.error == EACCES || f.error == EPERM ? kCannotRead : fncErrorReason(f.error))
+            + kNotSaved;
+    case Step::Record:
+        return QStringLiteral("Impossible d'écrire dans le fichier %1, qui réserve le dossier %2 aux sauvegardes : %3.\n")
+                   .arg(f.path, folder, fncErrorReason(f.error))
+            + kNotSaved;
     case Step::Settle:
         if (f.inTheWay == Entry::None)
             return QStringLiteral("Impossible de remettre en ordre le fichier %1, laissé par une sauvegarde "
                                   "interrompue : %2.\n")
-                       .arg(f.path, fncErrorReason(f.error))
+                       .arg(f.path, f.changed ? changed : fncErrorReason(f.error))
                 + kNotSaved;
         break;
     case Step::Check:
@@ -99,9 +117,10 @@ QString fncFailure(const SheetSave::Failure& f)
     case Step::Replace: break;
     }
     const QString page = f.page.isEmpty() ? f.path : f.page;
-    const QString why = f.inTheWay == Entry::None ? fncErrorReason(f.error)
-                        : f.path == page          ? thing(f.inTheWay) + QStringLiteral(" porte ce nom")
-                                                  : thing(f.inTheWay) + QStringLiteral(" porte le nom ") + f.path;
+    const QString why = f.changed                     ? changed
+                        : f.inTheWay == Entry::None ? fncErrorReason(f.error)
+                        : f.path == page            ? thing(f.inTheWay) + QStringLiteral(" porte ce nom")
+                                                    : thing(f.inTheWay) + QStringLiteral(" porte le nom ") + f.path;
     return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(page, why) + kNotSaved;
 }
 

@@ -2,11 +2,12 @@
 // The files of a saved sheet: ./Perso/<name>_1.bmp (front page) and ./Perso/<name>_2.bmp
 // (back page). The two pages always land as a pair from one save: the folder is opened once
 // and every step is taken inside the folder so opened; the folder is reserved against other
-// saves from the existence check to the last rename; each page is written to a temporary file
-// beside its final name and renamed over it (a link in the folder is replaced, never written
-// through); and a save first puts in order what an interrupted save of the same name left.
-// These steps say what failed (the step, the entry, the error number); the sheet window words
-// it for the player.
+// saves only for the file steps, never while the player reads a question or a message; each
+// page is written to a temporary file and renamed over its final name (a link in the folder is
+// replaced, never written through); before its first rename a save records in the lock file
+// what it is about to do, and the next save, whatever its name, puts in order what that record
+// names and nothing else. These steps say what failed (the step, the entry, the error number);
+// the sheet window words it for the player.
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,7 @@ namespace SheetSave {
 
 // The folder of the saved sheets, relative to the current folder.
 inline const QString kFolder = QStringLiteral("./Perso");
-// The lock file inside it.
+// The lock file inside it, which also holds the record of the save that has it.
 inline const QString kLockName = QStringLiteral(".verrou");
 
 // "./Perso/<name>_1.bmp" for page 1, "./Perso/<name>_2.bmp" for page 2.
@@ -48,10 +49,12 @@ std::optional<NameFault> fncNameFault(const QString& name);
 enum class Step {
     MakeFolder,   // ./Perso was missing, or something else than a folder holds its name
     OpenFolder,   // ./Perso is a folder that could not be opened
-    LockFile,     // the lock file could not be made or opened, or something else holds its name
+    LockFile,     // the lock file could not be made, or something else holds its name
+    OpenLock,     // the lock file is there but cannot be opened, not even for reading
     Lock,         // the lock could not be taken; EWOULDBLOCK: another save held it too long
-    Settle,       // what an interrupted save left could not be put in order
-    Check,        // whether an earlier front page exists could not be found out
+    Record,       // the lock file could not take the save's record, nor be replaced by one that can
+    Settle,       // what an interrupted save recorded could not be put in order
+    Check,        // what sits at one of the sheet's names could not be found out
     Write,        // a page could not be written to its temporary file
     Replace,      // a page could not be put in place of the earlier one
 };
@@ -66,10 +69,20 @@ struct Failure {
     int error = 0;              // the system's error number
     Entry inTheWay = Entry::None;   // when the failure is what sits at `path`: what it is
     QString page;               // the final page the step was for ("./Perso/Anouk_1.bmp"), or empty
+    bool changed = false;       // what sits at `path` (or the folder itself) changed between two looks
 };
 using Result = std::optional<Failure>;   // nullopt: the step went well
 
 // ---- One save -------------------------------------------------------------------------------
+
+// What the player is asked, and what the program shows while the save waits for another one.
+struct Asking {
+    // Whether the earlier sheet of the name is replaced; true for yes.
+    std::function<bool()> overwrite;
+    // Another save holds the folder and this one starts to wait for it; then the wait is over.
+    std::function<void()> beginWait;
+    std::function<void()> endWait;
+};
 
 // One save's hold on ./Perso. Every step after open() is taken relative to the folder opened
 // there, so that a save writes only into the folder it checked and reserved, even when the
@@ -84,32 +97,33 @@ public:
     // Makes ./Perso when it is missing and opens it; a link to a folder is followed, once.
     Result open();
 
-    // Reserves the folder against every other save, of this or another program instance: a
-    // lock the system frees when its holder ends, so a save that was killed never blocks the
-    // next one. While another save holds it, `beginWait` is called once and the lock is tried
-    // again until lockTimeout() milliseconds have passed.
-    Result lock(const std::function<void()>& beginWait);
+    // Gets the folder ready for the pages of `name`. When the front page's name holds an entry
+    // (once what an interrupted save recorded is put in order), asks `asking.overwrite` first,
+    // without holding the folder; `declined` tells that the player said no, and then nothing
+    // in the folder has changed. Then reserves the folder against every other save and looks
+    // again: when the front page appeared, went or was replaced meanwhile, frees the folder
+    // and asks again (or goes on without a question when it went). Finally puts in order what
+    // the record of an interrupted save names. On success the folder stays reserved until
+    // unlock(); on failure it is free again.
+    Result reserve(const QString& name, const Asking& asking, bool& declined);
 
-    // Puts in order what an interrupted save of `name` left (see SheetSave.cpp): while its new
-    // back page was still temporary the earlier pair is put back, once both of its pages were
-    // in place the earlier front page it had set aside goes; its temporary pages go. Anything
-    // that is no file of ours at a temporary name goes too, except a folder, which is in the way.
-    Result settle(const QString& name);
-
-    // Whether the folder holds an entry at the front page's name: a file, a folder, or a link
-    // (even a link to nothing).
-    Result hasFront(const QString& name, bool& exists);
-
-    // Writes both pages of the sheet of `name` and puts them in place of an earlier pair. On
-    // failure the earlier pair is put back whole and no temporary file is left.
+    // Writes both pages of the sheet of `name` and puts them in place of an earlier pair; the
+    // folder must be reserved. On failure the earlier pair is put back whole and no file of
+    // this save is left; the folder stays reserved.
     Result writePair(const QString& name, const QByteArray& front, const QByteArray& back);
 
     // Frees the folder for other saves (done when destroyed too).
     void unlock();
 
 private:
+    Result lock(const std::function<void()>& beginWait);
+    Result replaceLockFile();
+
     int m_dir = -1;
     int m_lock = -1;
+    bool m_lockWritable = false;
+    bool m_lockMade = false;   // the lock file was made by this save
+    bool m_acting = false;     // the save went on past its questions and acts in the folder
     dev_t m_lockDevice = 0;
     ino_t m_lockInode = 0;
 };
@@ -126,9 +140,39 @@ void setLockTimeout(int milliseconds);
 using WriteFn = std::function<long(int fd, const char* data, unsigned long size)>;
 void setWriteFunction(WriteFn fn);
 
+// False: every temporary page is made under its name at once, as on a file system that cannot
+// make a file without a name (true unless set).
+void setUnnamedTemporaries(bool allowed);
+
 // The points between the steps of a save, where a test may act (replace the folder, kill the
 // process...). Waiting: the lock is held by another save and this one starts to wait.
-enum class Stage { Waiting, Locked, FrontWritten, BackWritten, FrontSetAside, FrontInPlace, BackInPlace, Finished };
+// FrontWritten, BackWritten: a page is written and synced to its temporary file. Recorded: the
+// record is in the lock file. TemporariesNamed: both temporary files have their names.
+// SetAsideRemoved: the earlier front page is gone; Finished: the record is dropped.
+// The Settled... points are those of putting in order what an interrupted save recorded, each
+// reached whether or not that step had anything to do: the front page (the earlier one put
+// back, or the new one removed), the back page's temporary file, the front page's temporary
+// file and the set-aside page removed, then the record dropped (Settled).
+// SecondLook: a call at a name failed, and the save looks again at what is there.
+enum class Stage {
+    Waiting,
+    Locked,
+    FrontWritten,
+    BackWritten,
+    Recorded,
+    TemporariesNamed,
+    FrontSetAside,
+    FrontInPlace,
+    BackInPlace,
+    SetAsideRemoved,
+    Finished,
+    SettledFront,
+    SettledBackTemp,
+    SettledFrontTemp,
+    SettledSetAside,
+    Settled,
+    SecondLook,
+};
 using StageHook = std::function<void(Stage)>;
 void setStageHook(StageHook hook);
 

@@ -270,29 +270,22 @@ void frmFeuille::cmdSave_Click(int)
     if (const SheetSave::Result failure = folder.open())
         return fail(SaveMessages::fncFailure(*failure));
 
-    // From here to the last rename no other save writes into the folder. Another save holding
-    // it is waited for, showing that the program is busy.
-    bool waited = false;
-    const SheetSave::Result locked = folder.lock([&] {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        waited = true;
-    });
-    if (waited)
-        QGuiApplication::restoreOverrideCursor();
-    if (locked)
-        return fail(SaveMessages::fncFailure(*locked));
-
-    bool earlier = false;
-    SheetSave::Result failure = folder.settle(sName);
-    if (!failure)
-        failure = folder.hasFront(sName, earlier);
-    if (failure)
+    // The question about an earlier sheet comes before the folder is reserved; from then to the
+    // last rename no other save writes into the folder. Another save holding it is waited for,
+    // showing that the program is busy. A failure has freed the folder before it is told.
+    SheetSave::Asking asking;
+    asking.overwrite = [] {
+        return MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
+                                     "Voulez-vous écraser le précédent par celui-ci ?"),
+                      MsgIcon::Question, MsgButtons::YesNo)
+               == MsgAnswer::Yes;
+    };
+    asking.beginWait = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
+    asking.endWait = [] { QGuiApplication::restoreOverrideCursor(); };
+    bool declined = false;
+    if (const SheetSave::Result failure = folder.reserve(sName, asking, declined))
         return fail(SaveMessages::fncFailure(*failure));
-    if (earlier
-        && MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
-                                 "Voulez-vous écraser le précédent par celui-ci ?"),
-                  MsgIcon::Question, MsgButtons::YesNo)
-               != MsgAnswer::Yes)
+    if (declined)
         return;
 
     // The drawn power goes onto the front page now; a failed save takes it off again, so
@@ -316,11 +309,11 @@ void frmFeuille::cmdSave_Click(int)
         if (const SheetSave::Result written = folder.writePair(sName, frontBytes, backBytes))
             message = SaveMessages::fncFailure(*written);
     }
+    folder.unlock();
     if (message) {
         pctRecto->setImage(frontBefore);
         return fail(*message);
     }
-    folder.unlock();
 
     MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
 

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // What each test of a sheet starts from: a temporary folder as the current folder and a shown
 // multiple-document area, as the main window hands down, to hold the sheet windows.
@@ -93,4 +96,30 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 inline QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// What a folder holds, byte for byte: one line per entry, hidden ones included, with its kind,
+// its inode, and the digest of a file's bytes or the target of a link. Equal snapshots: nothing
+// in the folder was made, removed, replaced, renamed or written.
+inline QStringList folderSnapshot(const QString& path)
+{
+    QStringList lines;
+    for (const QString& e : folderEntries(path)) {
+        const QByteArray local = QFile::encodeName(path + u'/' + e);
+        struct stat st;
+        if (::lstat(local.constData(), &st) != 0) {
+            lines << e + QStringLiteral(" gone");
+            continue;
+        }
+        QString what;
+        if (S_ISREG(st.st_mode)) {
+            what = QString::fromLatin1(QCryptographicHash::hash(readFile(path + u'/' + e), QCryptographicHash::Sha256).toHex());
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(local.constData(), target, sizeof target);
+            what = QStringLiteral("-> ") + QFile::decodeName(QByteArray(target, int(qMax<ssize_t>(n, 0))));
+        }
+        lines << QStringLiteral("%1 mode %2 inode %3 %4").arg(e).arg(st.st_mode, 0, 8).arg(qulonglong(st.st_ino)).arg(what);
+    }
+    return lines;
 }

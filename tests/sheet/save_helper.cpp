@@ -1,19 +1,25 @@
 // A second program instance for the tests of saves made at the same moment. It composes a
 // sheet whose two pages carry a tag and saves it as the player does, answering OK and Yes.
 //
-//   save_helper save <folder> <name> <tag> [--start-when FILE] [--hold READY RELEASE]
-//                    [--lock-timeout MS] [--kill-at STAGE]
+//   save_helper [--as-user UID] save <folder> <name> <tag> [--start-when FILE]
+//                    [--hold READY RELEASE] [--lock-timeout MS] [--kill-at STAGE]
+//                    [--named-temporaries]
 //       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
 //       READY once the save holds the folder and has begun its first page, then waits for
 //       RELEASE before writing on. --kill-at kills the process (SIGKILL) when the save reaches
-//       STAGE: locked, front-written, back-written, front-set-aside, front-in-place or
-//       back-in-place. Prints one line per message box ("box <icon> <text>", line breaks as
-//       "|"), then "asked" when the overwrite question came, and "saved" or "not saved".
+//       STAGE: locked, front-written, back-written, recorded, temporaries-named,
+//       front-set-aside, front-in-place, back-in-place, set-aside-removed, or, while it settles
+//       what an interrupted save recorded, settled-front, settled-back-temp,
+//       settled-front-temp, settled-set-aside, settled. --named-temporaries makes every
+//       temporary page under its name at once. --as-user runs the whole program as that user
+//       (and its group), as another account of the machine. Prints one line per message box
+//       ("box <icon> <text>", line breaks as "|"), then "asked" when the overwrite question
+//       came, and "saved" or "not saved".
 //   save_helper pages <tag> <folder>
 //       Writes the two pages that "save" would write, as <folder>/<tag>_1.bmp and _2.bmp.
 //
 // Exits with 0 when it ran to its end, 2 on wrong arguments, 3 when a file it waited for
-// never came.
+// never came, 4 when it could not become the other user.
 
 #include "SheetFixture.h"
 #include "services/MsgBox.h"
@@ -26,7 +32,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <grp.h>
 #include <map>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -84,9 +94,17 @@ int save(const QStringList& args)
                 {QStringLiteral("locked"), Stage::Locked},
                 {QStringLiteral("front-written"), Stage::FrontWritten},
                 {QStringLiteral("back-written"), Stage::BackWritten},
+                {QStringLiteral("recorded"), Stage::Recorded},
+                {QStringLiteral("temporaries-named"), Stage::TemporariesNamed},
                 {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
                 {QStringLiteral("front-in-place"), Stage::FrontInPlace},
-                {QStringLiteral("back-in-place"), Stage::BackInPlace}};
+                {QStringLiteral("back-in-place"), Stage::BackInPlace},
+                {QStringLiteral("set-aside-removed"), Stage::SetAsideRemoved},
+                {QStringLiteral("settled-front"), Stage::SettledFront},
+                {QStringLiteral("settled-back-temp"), Stage::SettledBackTemp},
+                {QStringLiteral("settled-front-temp"), Stage::SettledFrontTemp},
+                {QStringLiteral("settled-set-aside"), Stage::SettledSetAside},
+                {QStringLiteral("settled"), Stage::Settled}};
             const auto stage = stages.find(args[++i]);
             if (stage == stages.end())
                 return 2;
@@ -94,6 +112,8 @@ int save(const QStringList& args)
                 if (reached == at)
                     std::raise(SIGKILL);
             });
+        } else if (args[i] == QLatin1String("--named-temporaries")) {
+            SheetSave::setUnnamedTemporaries(false);
         } else {
             return 2;
         }
@@ -131,10 +151,31 @@ int save(const QStringList& args)
     return waited ? 0 : 3;
 }
 
+// Becomes the user `uid` (with the group of the same number) for good; false when it cannot.
+bool becomeUser(const char* uid)
+{
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(uid, &end, 10);
+    if (!end || *end != '\0' || ::setgroups(0, nullptr) != 0 || ::setgid(gid_t(id)) != 0 || ::setuid(uid_t(id)) != 0)
+        return false;
+    // Changing user makes a process undumpable, which would keep the sanitizers' leak check from
+    // reading its own /proc entries.
+    ::prctl(PR_SET_DUMPABLE, 1);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before anything else of the program runs.
+    if (argc >= 3 && std::strcmp(argv[1], "--as-user") == 0) {
+        if (!becomeUser(argv[2]))
+            return 4;
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();

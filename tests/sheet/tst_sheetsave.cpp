@@ -9,9 +9,11 @@
 #include "editor/frmPersonnage.h"
 #include "sheet/SheetSave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -22,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -94,13 +98,6 @@ std::shared_ptr<clsMutation> secretPower()
     return power;
 }
 
-// The file name behind an open descriptor of this process.
-QString openFileName(int fd)
-{
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
-}
-
-
 // Makes `kind` at `path`: "fifo", "folder", "device" (a null device; false when the system
 // refuses it), "device link" (a link to a zero device, see HostileFiles.h), "link" (to a file outside) or "file".
 bool makeThing(const QString& path, const QString& kind)
@@ -146,23 +143,38 @@ QStringList folderState(const QString& folder)
 }
 
 // Lays out entries written as folderState() shows them ("name=content", "name->target",
-// "name|fifo") in `folder`.
-bool layOut(const QString& folder, const QStringList& entries)
+// "name|fifo") in `folder`; with `base64`, a content of more than 100 characters is given in
+// base 64.
+bool layOut(const QString& folder, const QStringList& entries, bool base64 = false)
 {
     if (!QDir().mkpath(folder))
         return false;
     for (const QString& e : entries) {
         bool made = false;
-        if (const qsizetype arrow = e.indexOf("->"); arrow > 0)
+        if (const qsizetype arrow = e.indexOf("->"); arrow > 0) {
             made = QFile::link(e.mid(arrow + 2), folder + u'/' + e.left(arrow));
-        else if (e.endsWith("|fifo"))
+        } else if (e.endsWith("|fifo")) {
             made = makeThing(folder + u'/' + e.chopped(5), "fifo");
-        else if (const qsizetype eq = e.indexOf('='); eq > 0)
-            made = writeFile(folder + u'/' + e.left(eq), e.mid(eq + 1).toUtf8());
+        } else if (const qsizetype eq = e.indexOf('='); eq > 0) {
+            const QString content = e.mid(eq + 1);
+            made = writeFile(folder + u'/' + e.left(eq), base64 && content.size() > 100
+                                                             ? QByteArray::fromBase64(content.toLatin1())
+                                                             : content.toUtf8());
+        }
         if (!made)
             return false;
     }
     return true;
+}
+
+// The bytes of a page as another save writes it.
+bool encodedPage(QByteArray& bytes)
+{
+    QPointer<frmFeuille> other = taggedSheet("Autre", "Autre joueuse");
+    QBuffer buffer(&bytes);
+    const bool made = buffer.open(QIODevice::WriteOnly) && other->pctRecto->saveBmp(buffer);
+    other->prcCloseWindow();
+    return made;
 }
 
 } // namespace
@@ -208,10 +220,14 @@ private slots:
     void somethingAtANameNeverBlocks();
     void leftoverLockIsTakenAtOnce_data();
     void leftoverLockIsTakenAtOnce();
-    void interruptedSaveIsSettled_data();
-    void interruptedSaveIsSettled();
+    void whatNoSaveRecordedStays_data();
+    void whatNoSaveRecordedStays();
     void folderReplacedDuringTheSave_data();
     void folderReplacedDuringTheSave();
+    void frontChangedWhileAskingIsAskedAgain_data();
+    void frontChangedWhileAskingIsAskedAgain();
+    void reasonNamesWhatIsThereAtTheSecondLook_data();
+    void reasonNamesWhatIsThereAtTheSecondLook();
 
 private:
     frmPersonnage* newEditor(const QString& caption);
@@ -242,6 +258,7 @@ void tst_SheetSave::init()
 void tst_SheetSave::cleanup()
 {
     SheetSave::setWriteFunction({});
+    SheetSave::setUnnamedTemporaries(true);
     SheetSave::setStageHook({});
     SheetSave::setLockTimeout(5000);
     while (!m_mounts.isEmpty())
@@ -693,23 +710,33 @@ void tst_SheetSave::failedWriteLosesNothing_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");        // empty: the save goes through
     QTest::addColumn<QString>("page");
-    QTest::newRow("disk full in the front page") << "Anouk_1.tmp" << ENOSPC << "le disque est plein" << "_1.bmp";
-    QTest::newRow("disk full in the back page") << "Anouk_2.tmp" << ENOSPC << "le disque est plein" << "_2.bmp";
-    QTest::newRow("quota reached") << "Anouk_2.tmp" << EDQUOT << "votre quota d'espace disque est atteint" << "_2.bmp";
-    // Permissions bind no one when the tests run as root: the reason comes injected.
-    QTest::newRow("permission refused") << "Anouk_1.tmp" << EACCES
-                                        << "permission refusée, vous n'avez pas le droit d'écrire à cet endroit"
-                                        << "_1.bmp";
-    QTest::newRow("input-output error") << "Anouk_1.tmp" << EIO << "erreur de lecture ou d'écriture sur le disque"
-                                        << "_1.bmp";
-    QTest::newRow("file size limit") << "Anouk_1.tmp" << EFBIG << "le fichier dépasserait la taille permise"
-                                     << "_1.bmp";
-    QTest::newRow("uncommon reason inside a French sentence")
-        << "Anouk_2.tmp" << ESTALE
-        << QStringLiteral("le système signale « %1 » (erreur %2)").arg(QString::fromLocal8Bit(std::strerror(ESTALE))).arg(ESTALE)
-        << "_2.bmp";
-    // A write interrupted by a signal is made again, and the save goes through.
-    QTest::newRow("interrupted write") << "Anouk_1.tmp" << EINTR << QString() << "_1.bmp";
+    QTest::addColumn<bool>("named");            // temporary files made under their names at once
+    struct Row {
+        const char* tag;
+        const char* file;
+        int error;
+        QString reason;
+        const char* page;
+    };
+    const Row rows[] = {
+        {"disk full in the front page", "Anouk_1.tmp", ENOSPC, "le disque est plein", "_1.bmp"},
+        {"disk full in the back page", "Anouk_2.tmp", ENOSPC, "le disque est plein", "_2.bmp"},
+        {"quota reached", "Anouk_2.tmp", EDQUOT, "votre quota d'espace disque est atteint", "_2.bmp"},
+        // Permissions bind no one when the tests run as root: the reason comes injected.
+        {"permission refused", "Anouk_1.tmp", EACCES,
+         "permission refusée, vous n'avez pas le droit d'écrire à cet endroit", "_1.bmp"},
+        {"input-output error", "Anouk_1.tmp", EIO, "erreur de lecture ou d'écriture sur le disque", "_1.bmp"},
+        {"file size limit", "Anouk_1.tmp", EFBIG, "le fichier dépasserait la taille permise", "_1.bmp"},
+        {"uncommon reason inside a French sentence", "Anouk_2.tmp", ESTALE,
+         QStringLiteral("le système signale « %1 » (erreur %2)").arg(QString::fromLocal8Bit(std::strerror(ESTALE))).arg(ESTALE),
+         "_2.bmp"},
+        // A write interrupted by a signal is made again, and the save goes through.
+        {"interrupted write", "Anouk_1.tmp", EINTR, QString(), "_1.bmp"},
+    };
+    for (const bool named : {false, true})
+        for (const Row& r : rows)
+            QTest::addRow("%s%s", r.tag, named ? ", named temporary files" : "")
+                << r.file << r.error << r.reason << r.page << named;
 }
 
 void tst_SheetSave::failedWriteLosesNothing()
@@ -718,12 +745,20 @@ void tst_SheetSave::failedWriteLosesNothing()
     QFETCH(int, error);
     QFETCH(QString, reason);
     QFETCH(QString, page);
+    QFETCH(bool, named);
     QVERIFY(earlierPair());
+    SheetSave::setUnnamedTemporaries(!named);
     // Every other write into that file fails: the first writes some bytes, the next fails, as
-    // when the disk fills while the page is written.
+    // when the disk fills while the page is written. The temporary files are told apart by the
+    // order in which they are first written: the front page's, then the back page's.
+    QList<ino_t> files;
     int calls = 0;
     SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
-        if (openFileName(fd) != failingFile || calls++ % 2 == 0)
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && !files.contains(st.st_ino))
+            files.append(st.st_ino);
+        const QString file = QStringLiteral("Anouk_%1.tmp").arg(files.indexOf(st.st_ino) + 1);
+        if (file != failingFile || calls++ % 2 == 0)
             return long(::write(fd, data, qMin(size, 4096ul)));
         errno = error;
         return -1;
@@ -822,17 +857,24 @@ void tst_SheetSave::somethingAtANameNeverBlocks_data()
     QTest::newRow("folder at the lock") << "Perso/.verrou" << "folder" << lockTaken.arg("un dossier") << 2;
     QTest::newRow("link at the lock") << "Perso/.verrou" << "device link" << lockTaken.arg("un lien symbolique") << 2;
 
-    // Nothing of a save's own at a temporary name: it goes, unless it is a folder.
+    // What no save made at a temporary name stays as it is, and the save that needs the name
+    // stops, naming what is there.
+    const QString taken = "Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : %2 porte le nom "
+                          "./Perso/Anouk_%3."
+                          + notSaved;
     for (const char* temp : {"1.tmp", "2.tmp"}) {
         const QString at = QString("Perso/Anouk_") + temp;
-        QTest::addRow("pipe at _%s", temp) << at << "fifo" << QString() << 2;
-        QTest::addRow("device at _%s", temp) << at << "device" << QString() << 2;
-        QTest::addRow("link to a device at _%s", temp) << at << "device link" << QString() << 2;
-        QTest::addRow("link to a file at _%s", temp) << at << "link" << QString() << 2;
+        const QString page(temp[0]);
+        QTest::addRow("pipe at _%s", temp) << at << "fifo" << taken.arg(page, fifo, temp) << 2;
+        QTest::addRow("device at _%s", temp) << at << "device" << taken.arg(page, device, temp) << 2;
+        QTest::addRow("link to a device at _%s", temp) << at << "device link"
+                                                       << taken.arg(page, "un lien symbolique", temp) << 2;
+        QTest::addRow("link to a file at _%s", temp) << at << "link" << taken.arg(page, "un lien symbolique", temp) << 2;
         QTest::addRow("folder at _%s", temp) << at << "folder" << inTheWay.arg(temp[0]).arg(temp) << 2;
     }
+    // Without an earlier front page to set aside, a save does not need the set-aside name.
     QTest::newRow("pipe at _1.old") << "Perso/Anouk_1.old" << "fifo" << QString() << 2;
-    QTest::newRow("folder at _1.old") << "Perso/Anouk_1.old" << "folder" << inTheWay.arg("1", "1.old") << 2;
+    QTest::newRow("folder at _1.old") << "Perso/Anouk_1.old" << "folder" << QString() << 2;
 
     // At a page's name: replaced (an earlier front page is asked about), never opened.
     QTest::newRow("pipe at the front page") << "Perso/Anouk_1.bmp" << "fifo" << QString() << 3;
@@ -862,7 +904,16 @@ void tst_SheetSave::somethingAtANameNeverBlocks()
         pressSave(f);
         QCOMPARE(rec.boxes.size(), boxes);
         QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
-        QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+        QStringList entries = {"Anouk_1.bmp", "Anouk_2.bmp"};
+        // What sat at a name that was not needed is still there, as it was.
+        if (const QString laid = QFileInfo(path).fileName(); !entries.contains(laid)) {
+            entries << laid;
+            entries.sort();
+            struct stat after;
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
+        QCOMPARE(folderEntries("Perso"), entries);
         const QString problem = bothPagesProblem("Anouk");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         if (kind == "link")
@@ -877,6 +928,8 @@ void tst_SheetSave::somethingAtANameNeverBlocks()
         QCOMPARE(after.st_ino, before.st_ino);
         if (path != "Perso")
             QCOMPARE(folderEntries("Perso"), QStringList({QFileInfo(path).fileName()}));
+        if (kind == "link")
+            QCOMPARE(readFile("précieux"), QByteArray("à garder"));
     }
 }
 
@@ -903,83 +956,114 @@ void tst_SheetSave::leftoverLockIsTakenAtOnce()
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
-void tst_SheetSave::interruptedSaveIsSettled_data()
+void tst_SheetSave::whatNoSaveRecordedStays_data()
 {
-    QTest::addColumn<QStringList>("before");   // what the interrupted save left in ./Perso
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<MsgAnswer>("answer");
-    QTest::addColumn<QStringList>("after");    // ./Perso after this save ("BMP": a page of ours)
+    QTest::addColumn<QStringList>("before");   // ./Perso before the save; "=PAGE": a page another save wrote
+    QTest::addColumn<bool>("asked");           // the overwrite question comes
+    QTest::addColumn<QString>("message");      // the message that stops the save answered Yes; empty: saved
     const QStringList earlier = {"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"};
-    const QStringList theirs = {"Anouk_1.bmp=their front", "Anouk_2.bmp=their back"};
-    const QStringList ours = {"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"};
-    const MsgAnswer no = MsgAnswer::No;
-    const MsgAnswer yes = MsgAnswer::Yes;
+    const QString notSaved = "\nLa feuille n'a pas été sauvegardée.";
+    auto stops = [&](const char* page, const QString& what, const char* at) {
+        return QStringLiteral("Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : %2 porte le nom ./Perso/Anouk_%3.")
+                   .arg(page, what, at)
+            + notSaved;
+    };
+    const QString file = "un fichier";
 
-    // Stopped while writing its pages: nothing of the new pair was in place.
-    QTest::newRow("in the front page, No") << earlier + QStringList{"Anouk_1.tmp=the"} << true << no << earlier;
-    QTest::newRow("in the front page, Yes") << earlier + QStringList{"Anouk_1.tmp=the"} << true << yes << ours;
-    QTest::newRow("in the back page") << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=the"}
-                                      << true << no << earlier;
-    // The earlier front page set aside: it comes back, and the question is asked.
-    const QStringList setAside = {"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
-                                  "Anouk_2.tmp=their back"};
-    QTest::newRow("front set aside, No") << setAside << true << no << earlier;
-    QTest::newRow("front set aside, Yes") << setAside << true << yes << ours;
-    // The new front in place, the new back still temporary: the earlier pair comes back.
-    const QStringList frontInPlace = {"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back",
-                                      "Anouk_2.tmp=their back"};
-    QTest::newRow("new front in place, No") << frontInPlace << true << no << earlier;
-    QTest::newRow("new front in place, Yes") << frontInPlace << true << yes << ours;
-    // Both new pages in place: the set-aside page goes; the new pair is the earlier sheet now.
+    // Notes of the player's, and a genuine page that another save wrote, at each working name,
+    // with and without an earlier sheet. The temporary names are needed by every save, the
+    // set-aside name only where there is an earlier front page to set aside.
+    for (const char* content : {"mes notes", "PAGE"}) {
+        const char* what = QByteArray(content) == "PAGE" ? "a page of another save" : "notes";
+        for (const char* at : {"1.tmp", "2.tmp", "1.old"}) {
+            const QString laid = QString("Anouk_%1=%2").arg(at, content);
+            const char* page = at[0] == '2' ? "2" : "1";
+            QTest::addRow("%s at _%s, earlier sheet", what, at) << earlier + QStringList{laid} << true << stops(page, file, at);
+            QTest::addRow("%s at _%s, first save", what, at)
+                << QStringList{laid} << false << (QByteArray(at) == "1.old" ? QString() : stops(page, file, at));
+        }
+    }
+    QTest::newRow("notes at _1.old and _1.tmp, earlier sheet")
+        << earlier + QStringList{"Anouk_1.old=mes notes", "Anouk_1.tmp=mes notes"} << true << stops("1", file, "1.tmp");
+
+    // What an interrupted save of an earlier version of the program could leave: without a
+    // record of this program's, none of it counts as a save's.
+    QTest::newRow("in the front page") << earlier + QStringList{"Anouk_1.tmp=the"} << true << stops("1", file, "1.tmp");
+    QTest::newRow("in the back page") << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=the"} << true
+                                      << stops("1", file, "1.tmp");
+    QTest::newRow("front set aside")
+        << QStringList{"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front", "Anouk_2.tmp=their back"}
+        << false << stops("1", file, "1.tmp");
+    QTest::newRow("new front in place")
+        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"}
+        << true << stops("2", file, "2.tmp");
     QTest::newRow("both in place, set-aside page left")
-        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back"} << true << no
-        << theirs;
-    // A first save: the lone new front page goes, and nothing is asked.
+        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back"} << true
+        << stops("1", file, "1.old");
     QTest::newRow("first save, both pages temporary")
-        << QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << false << yes << ours;
+        << QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << false << stops("1", file, "1.tmp");
     QTest::newRow("first save, new front in place")
-        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.tmp=their back"} << false << yes << ours;
+        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.tmp=their back"} << true << stops("2", file, "2.tmp");
     QTest::newRow("earlier back page alone, new front in place")
-        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"} << false << yes
-        << ours;
-    // Undoing a failed save, stopped after the earlier front page went back.
-    QTest::newRow("undoing, front back in place")
-        << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << true << no << earlier;
-    // The earlier front page was a link to nothing: the link comes back.
+        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"} << true
+        << stops("2", file, "2.tmp");
     QTest::newRow("earlier front a link to nothing, set aside")
         << QStringList{"Anouk_1.old->nulle part", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
                        "Anouk_2.tmp=their back"}
-        << true << no << QStringList{"Anouk_1.bmp->nulle part", "Anouk_2.bmp=old back"};
-    // What no save makes at a temporary name counts for nothing: the earlier front page stays.
-    QTest::newRow("a pipe at the back's temporary name") << earlier + QStringList{"Anouk_2.tmp|fifo"} << true << no
-                                                         << earlier;
+        << false << stops("1", file, "1.tmp");
+    QTest::newRow("a pipe at the back's temporary name")
+        << earlier + QStringList{"Anouk_2.tmp|fifo"} << true << stops("2", "un tube nommé (FIFO)", "2.tmp");
     QTest::newRow("a link at the front's temporary name")
         << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back",
                        "Anouk_1.tmp->Anouk_1.old"}
-        << true << no << theirs;
+        << true << stops("1", "un lien symbolique", "1.tmp");
 }
 
-void tst_SheetSave::interruptedSaveIsSettled()
+// A save acts only on what a save recorded: whatever else sits at the names it works with
+// stays as it is. Answered No, the save changes nothing in the folder; answered Yes, it stops
+// with a message naming what holds a name it needs, again changing nothing, or it saves and
+// leaves what it did not need.
+void tst_SheetSave::whatNoSaveRecordedStays()
 {
     QFETCH(QStringList, before);
     QFETCH(bool, asked);
-    QFETCH(MsgAnswer, answer);
-    QFETCH(QStringList, after);
-    QVERIFY(layOut("Perso", before));
-    Watchdog watchdog(30, "a save after an interrupted one");
-    MsgRecorder rec;
-    rec.answers = {MsgAnswer::OK, answer};
-    pressSave(taggedSheet("Anouk", "Joueuse"));
+    QFETCH(QString, message);
+    QByteArray page;
+    QVERIFY(encodedPage(page));
+    for (QString& e : before)
+        e.replace("=PAGE", "=" + QString::fromLatin1(page.toBase64()));
+    QVERIFY(layOut("Perso", before, true));
+    const QStringList state = folderSnapshot("Perso");
+    Watchdog watchdog(30, "a save beside files no save recorded");
 
-    QCOMPARE(rec.boxes.size() > 1 && rec.boxes[1].buttons == MsgButtons::YesNo, asked);
-    const bool saved = !asked || answer == MsgAnswer::Yes;
-    QCOMPARE(rec.boxes.last().icon, saved ? MsgIcon::Information : MsgIcon::Question);
-    after.sort();
-    QCOMPARE(folderState("Perso"), after);
-    if (saved) {
-        const QString problem = bothPagesProblem("Anouk");
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (asked) {
+        MsgRecorder rec;
+        rec.answers = {MsgAnswer::OK, MsgAnswer::No};
+        QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+        pressSave(f);
+        QCOMPARE(rec.boxes.size(), 2);
+        QCOMPARE(rec.boxes[1].buttons, MsgButtons::YesNo);
+        QCOMPARE(folderSnapshot("Perso"), state);
+        f->prcCloseWindow();
     }
+
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, MsgAnswer::Yes};
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), asked ? 3 : 2);
+    QCOMPARE(rec.boxes.size() > 1 && rec.boxes[1].buttons == MsgButtons::YesNo, asked);
+    if (!message.isEmpty()) {
+        QCOMPARE(rec.boxes.last().text, message);
+        QCOMPARE(folderSnapshot("Perso"), state);
+        return;
+    }
+    QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QStringList after = folderSnapshot("Perso");
+    for (const QString& entry : state)
+        if (!entry.startsWith("Anouk_1.bmp ") && !entry.startsWith("Anouk_2.bmp "))
+            QVERIFY2(after.contains(entry), qPrintable(entry));
 }
 
 void tst_SheetSave::folderReplacedDuringTheSave_data()
@@ -1032,6 +1116,180 @@ void tst_SheetSave::folderReplacedDuringTheSave()
     // The other folder is untouched; the folder the save began in holds its pair, whole.
     QCOMPARE(folderState("Autre"), others);
     QCOMPARE(folderState(original), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
+}
+
+void tst_SheetSave::frontChangedWhileAskingIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("change");     // what becomes of the front page before the folder is reserved
+    QTest::addColumn<bool>("lastAnswer");    // the answer to the last question: true for Yes
+    QTest::addColumn<int>("questions");      // overwrite questions asked
+    QTest::newRow("removed while the question is up") << "removed" << true << 1;
+    QTest::newRow("replaced while the question is up, Yes") << "replaced" << true << 2;
+    QTest::newRow("replaced while the question is up, No") << "replaced" << false << 2;
+    QTest::newRow("made by another save while this one waits") << "appeared" << true << 1;
+}
+
+// The player answers about the front page there is when asked; under the lock the save looks
+// again, and when another page is there, or none, it frees the folder and asks again (or goes
+// on without a question).
+void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, lastAnswer);
+    QFETCH(int, questions);
+    int held = -1;   // a lock that this test holds, as another save would
+    if (change == "appeared") {
+        QVERIFY(QDir().mkdir("Perso"));
+        held = ::open("Perso/.verrou", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        SheetSave::setStageHook([&](SheetSave::Stage stage) {
+            // The other save puts its pair in place and ends, removing its lock file.
+            if (stage == SheetSave::Stage::Waiting && held >= 0 && writeFile("Perso/Anouk_1.bmp", "their front")
+                && writeFile("Perso/Anouk_2.bmp", "their back") && QFile::remove("Perso/.verrou")) {
+                ::close(held);
+                held = -1;
+            }
+        });
+    } else {
+        // Beside the earlier sheet, the lock file of a save killed once it held the folder.
+        QVERIFY(earlierPair() && writeFile("Perso/.verrou", {}));
+    }
+    QList<RecordedBox> boxes;
+    int asked = 0;
+    bool busyAtAQuestion = false;
+    setMsgBoxHandler([&](const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
+        boxes.append({text, icon, buttons, title});
+        if (buttons != MsgButtons::YesNo)
+            return MsgAnswer::OK;
+        busyAtAQuestion = busyAtAQuestion || QGuiApplication::overrideCursor();
+        if (++asked == 1 && change == "removed")
+            QFile::remove("Perso/Anouk_1.bmp");
+        if (asked == 1 && change == "replaced")
+            writeFile("Perso/nouveau", "their front") && ::rename("Perso/nouveau", "Perso/Anouk_1.bmp") == 0;
+        return asked < questions || lastAnswer ? MsgAnswer::Yes : MsgAnswer::No;
+    });
+    Watchdog watchdog(30, "a save whose front page changes while the player reads");
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    setMsgBoxHandler({});
+    if (held >= 0)
+        ::close(held);
+
+    QCOMPARE(asked, questions);
+    QVERIFY(!busyAtAQuestion);
+    QCOMPARE(boxes.size(), 1 + questions + (lastAnswer ? 1 : 0));
+    if (lastAnswer) {
+        QCOMPARE(boxes.last().icon, MsgIcon::Information);
+        QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
+    } else {
+        // Declined at the second question: the folder holds what the player left there.
+        QCOMPARE(folderState("Perso"), QStringList({".verrou=", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back"}));
+    }
+}
+
+void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook_data()
+{
+    QTest::addColumn<QString>("before");    // what ./Perso is: "fifo", "file", "link to nothing", "sheet" (a folder with an earlier pair)
+    QTest::addColumn<int>("stage");         // when it changes; -1: while the overwrite question is up
+    QTest::addColumn<QString>("change");    // what it becomes (see the test)
+    QTest::addColumn<QString>("message");
+    using SheetSave::Stage;
+    const int second = int(Stage::SecondLook);
+    const QString notSaved = "\nLa feuille n'a pas été sauvegardée.";
+    const QString folderChanged = "Impossible de créer le dossier ./Perso/ : le dossier ./Perso/ a changé pendant la "
+                                  "sauvegarde."
+                                  + notSaved;
+    const QString noFolder = "Impossible de créer le dossier ./Perso/ : %1 se trouve là où un dossier devrait être."
+                             + notSaved;
+    QTest::newRow("a pipe, then a folder") << "fifo" << second << "folder" << folderChanged;
+    QTest::newRow("a pipe, then nothing") << "fifo" << second << "nothing" << folderChanged;
+    QTest::newRow("a file, then a link to a folder") << "file" << second << "link to a folder" << folderChanged;
+    QTest::newRow("a link to nothing, then a folder") << "link to nothing" << second << "folder" << folderChanged;
+    // Something else than a folder at both looks: the second one is named.
+    QTest::newRow("a pipe both times") << "fifo" << second << "same" << noFolder.arg("un tube nommé (FIFO)");
+    QTest::newRow("a file, then a pipe") << "file" << second << "fifo" << noFolder.arg("un tube nommé (FIFO)");
+    QTest::newRow("a link to nothing both times")
+        << "link to nothing" << second << "same" << noFolder.arg("un lien symbolique qui ne mène à aucun dossier");
+    // The folder opened and looked at, then removed before it is reserved.
+    QTest::newRow("the folder removed while the question is up")
+        << "sheet" << -1 << "folder removed"
+        << "Impossible de réserver le dossier ./Perso/ pour la sauvegarde : le dossier ./Perso/ a changé pendant la "
+           "sauvegarde."
+               + notSaved;
+    // A name found free or an entry found there, then not.
+    QTest::newRow("a file put at a temporary name after the look")
+        << "sheet" << int(Stage::Recorded) << "file at _2.tmp"
+        << "Impossible d'enregistrer le fichier ./Perso/Anouk_2.bmp : le dossier ./Perso/ a changé pendant la sauvegarde."
+               + notSaved;
+    QTest::newRow("the earlier front page removed after the look")
+        << "sheet" << int(Stage::TemporariesNamed) << "front removed"
+        << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le dossier ./Perso/ a changé pendant la sauvegarde."
+               + notSaved;
+}
+
+// What the folder holds is looked at, a call fails, and what is there is looked at again:
+// the reason names what the second look found, or says that the folder changed when that is
+// not what the failing call met.
+void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
+{
+    QFETCH(QString, before);
+    QFETCH(int, stage);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    if (before == "fifo")
+        QVERIFY(makeThing("Perso", "fifo"));
+    else if (before == "file")
+        QVERIFY(writeFile("Perso", "un fichier"));
+    else if (before == "link to nothing")
+        QVERIFY(QFile::link("nulle part", "Perso"));
+    else
+        QVERIFY(earlierPair());
+    bool changed = false;
+    auto act = [&] {
+        changed = true;
+        if (change == "folder")
+            QFile::remove("Perso") && QDir().mkdir("Perso");
+        else if (change == "nothing")
+            QFile::remove("Perso");
+        else if (change == "link to a folder")
+            QDir().mkdir("Ailleurs") && QFile::remove("Perso") && QFile::link("Ailleurs", "Perso");
+        else if (change == "fifo")
+            QFile::remove("Perso") && makeThing("Perso", "fifo");
+        else if (change == "folder removed")
+            QDir().mkdir("Sauvées") && QDir().rename("Perso/Anouk_1.bmp", "Sauvées/Anouk_1.bmp")
+                && QDir().rename("Perso/Anouk_2.bmp", "Sauvées/Anouk_2.bmp") && QDir().rmdir("Perso");
+        else if (change == "file at _2.tmp")
+            writeFile("Perso/Anouk_2.tmp", "mes notes");
+        else if (change == "front removed")
+            QFile::remove("Perso/Anouk_1.bmp");
+    };
+    SheetSave::setStageHook([&](SheetSave::Stage reached) {
+        if (int(reached) == stage && !changed)
+            act();
+    });
+    QList<RecordedBox> boxes;
+    setMsgBoxHandler([&](const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
+        boxes.append({text, icon, buttons, title});
+        if (buttons == MsgButtons::YesNo && stage < 0)
+            act();
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    });
+    Watchdog watchdog(30, "a save whose folder changes between two looks");
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    setMsgBoxHandler({});
+
+    QVERIFY(changed);
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.last().icon, MsgIcon::Critical);
+    QCOMPARE(boxes.last().text, message);
+    // A save that stopped in the folder leaves the earlier sheet, and nothing of its own.
+    if (change == "file at _2.tmp")
+        QCOMPARE(folderState("Perso"),
+                 QStringList({"Anouk_1.bmp=old front", "Anouk_2.bmp=old back", "Anouk_2.tmp=mes notes"}));
+    if (change == "front removed")
+        QCOMPARE(folderState("Perso"), QStringList({"Anouk_2.bmp=old back"}));
+    if (change == "folder removed")
+        QCOMPARE(folderState("Sauvées"), QStringList({"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"}));
 }
 
 QTEST_MAIN(tst_SheetSave)
