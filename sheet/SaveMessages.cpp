@@ -12,9 +12,6 @@ namespace {
 
 using SheetSave::Entry;
 
-// Why a file cannot be opened even for reading.
-const QString kCannotRead = QStringLiteral("permission refusée, vous n'avez pas le droit de lire ce fichier");
-
 // What sits at a name, as a message names it.
 QString thing(Entry entry)
 {
@@ -83,35 +80,12 @@ QString fncFailure(const SheetSave::Failure& f)
                                   "à temps.\n%2 Réessayez dans un instant.")
                 .arg(folder, kNotSaved);
         return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2.\n")
-                   .arg(folder, fncErrorReason(f.error))
+                   .arg(folder, f.changed ? changed : fncErrorReason(f.error))
             + kNotSaved;
-    case Step::LockFile:
-        if (f.changed)
-            return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2.\n").arg(folder, changed)
-                + kNotSaved;
-        if (f.inTheWay != Entry::None)
-            return QStringLiteral("Impossible de réserver le dossier %1 pour la sauvegarde : %2 porte le nom %3, "
-                                  "que la sauvegarde réserve à son verrou. Déplacez-le ou supprimez-le, puis "
-                                  "sauvegardez à nouveau.\n")
-                       .arg(folder, thing(f.inTheWay), f.path)
-                + kNotSaved;
-        return QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.\n").arg(folder, fncErrorReason(f.error))
+    case Step::WorkFolder:
+        return QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.\n")
+                   .arg(folder, f.changed ? changed : fncErrorReason(f.error))
             + kNotSaved;
-    case Step::OpenLock:
-        return QStringLiteral("Impossible d'ouvrir le fichier %1, qui réserve le dossier %2 aux sauvegardes : %3.\n")
-                   .arg(f.path, folder, f.error == EACCES || f.error == EPERM ? kCannotRead : fncErrorReason(f.error))
-            + kNotSaved;
-    case Step::Record:
-        return QStringLiteral("Impossible d'écrire dans le fichier %1, qui réserve le dossier %2 aux sauvegardes : %3.\n")
-                   .arg(f.path, folder, fncErrorReason(f.error))
-            + kNotSaved;
-    case Step::Settle:
-        if (f.inTheWay == Entry::None)
-            return QStringLiteral("Impossible de remettre en ordre le fichier %1, laissé par une sauvegarde "
-                                  "interrompue : %2.\n")
-                       .arg(f.path, f.changed ? changed : fncErrorReason(f.error))
-                + kNotSaved;
-        break;
     case Step::Check:
     case Step::Write:
     case Step::Replace: break;
@@ -146,7 +120,6 @@ QString fncErrorReason(int error)
     case ENFILE: return QStringLiteral("trop de fichiers sont ouverts");
     case EBUSY:
     case ETXTBSY: return QStringLiteral("le fichier est en cours d'utilisation");
-    case ENOLCK: return QStringLiteral("le système ne permet pas de verrouiller un fichier sur ce disque");
     default:
         return QStringLiteral("le système signale « %1 » (erreur %2)")
             .arg(QString::fromLocal8Bit(std::strerror(error)))

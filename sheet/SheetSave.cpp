@@ -1,55 +1,49 @@
 // The file steps of saving a sheet.
 //
-// The order of a save. F and B are the final front and back pages (<name>_1.bmp, <name>_2.bmp),
-// T1 and T2 their temporary files (<name>_1.tmp, <name>_2.tmp), O the earlier front page set
-// aside (<name>_1.old).
+// A save works in a folder of its own inside ./Perso, made for it with mode 0700 and named
+// .sauvegarde-<uid>-<eight letters or digits>: everything in it is the save's by construction,
+// and no other account can write there. F and B are the final front and back pages
+// (<name>_1.bmp, <name>_2.bmp).
 //
-//   1. Each page is written and synced to a file of the folder that has no name yet.
-//   2. The record goes into the lock file, synced: the sheet's name, the identity (device and
-//      inode) of both temporary files, and that of the earlier front page when there is one.
-//   3. The temporary files get their names T1 and T2.
-//   4. When there is an earlier front page: F is renamed O.
-//   5. T1 is renamed F.
-//   6. T2 is renamed B.
-//   7. O is removed, the folder synced, and the record dropped.
-// Where the folder cannot hold a file without a name, each temporary file is made under its
-// name and recorded right away, before a byte of it is written.
+//   1. The working folder is made, with the file `verrou`, locked as long as the save lives.
+//   2. recto.bmp and verso.bmp are written and synced there.
+//   3. The record `journal` goes in, synced: the sheet's name, the size and digest of the front
+//      page.
+//   4. When there is an earlier front page, F is moved into the working folder as ancien.bmp.
+//   5. recto.bmp is renamed F, never over anything.
+//   6. verso.bmp is renamed B: from here the new pair stands.
+//   7. The working folder is emptied, record first, and removed.
 //
-// A save killed before 2 leaves nothing behind. After 2, the next save, whatever its name, puts
-// in order what the record names and acts only on entries whose identity is the recorded one:
-// whatever else sits at those names is no file of that save and stays as it is.
-//   - B is the recorded back page: the new pair stands, and O goes when it is the recorded one.
-//   - Otherwise the new pair never stood. When O is the recorded earlier front page and F is
-//     the new front page or nothing, O is renamed F: one rename puts the earlier pair back.
-//     Else, when F is the new front page and T2 still the new back page, F goes (there was no
-//     earlier front page to put back).
-//   - T2, then T1 go when they are the recorded ones.
-//   - Last, the record is dropped.
-// Each step moves a recorded entry to where settling leaves it, so settling again does no more
-// than settling once: a save killed while settling leaves the record, and the next one settles
-// from what is there. Two orders matter. The front page is settled before T2 goes, since a new
-// front page without an earlier one is known for unfinished only while T2 is still the new back
-// page: the other way round, a kill between the two would leave a front page without its back
-// page. The record is dropped last, since once it is gone nothing is known to be a save's:
-// dropped first, a kill would leave a new front page beside the earlier back page for good,
-// and the temporary files for the player to remove.
+// Every later save of the account, whatever its name, holding the turn of ./Perso, puts in
+// order each working folder of the account whose save is gone (its `verrou` is free), from what
+// that folder holds:
+//   - verso.bmp is still there: the new pair never stood. ancien.bmp goes back to F, where
+//     nothing is or over the new front page; without ancien.bmp, the new front page goes. F is
+//     the new front page only while recto.bmp is no longer in the working folder and F has the
+//     recorded size and digest: whatever else is at F (a file the player put there since) is
+//     never replaced or removed.
+//   - otherwise the new pair stands, or no page of ./Perso was touched.
+// The folder is then emptied, record first (a folder without its record never touches
+// ./Perso), and removed. A folder that cannot be put in order is set aside once, renamed with
+// the suffix -conserve, so that it blocks nothing and keeps what it holds.
 //
-// The lock is the lock file ./Perso/.verrou, opened without following a link and locked with
-// flock(2), which the system frees when its holder ends: a lock file left behind by a killed
-// save is taken by the next save at once. flock(2) needs the file open for reading only, so a
-// lock file this account may not write (left by another account's save) is locked all the
-// same; what it records is settled, and it is then replaced by a lock file of this account's,
-// which can take a record. A save that ends removes the lock file while it still holds it,
-// unless it still records a save to settle; a save that took a lock on a file removed meanwhile
-// finds that the name no longer leads to it and tries again.
+// Saves take turns on the file ./Perso/.verrou with flock(2), which the system frees when its
+// holder ends. The file is only ever locked: never written, never truncated, and removed only
+// by the save that holds it, when it is empty and of this account. Anything at the name that is
+// not a file of one link (a folder, a pipe, a link, a hard link to a file elsewhere), or a file
+// that cannot be opened or locked, is left alone, and the save goes on without taking turns:
+// the working folders' own locks, renames that never replace a page not known to be the
+// save's, and the recorded digest keep the player's files safe even then.
 
 #include "sheet/SheetSave.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -62,7 +56,6 @@ namespace {
 int g_lockTimeout = 5000;
 WriteFn g_write;
 StageHook g_stageHook;
-bool g_unnamedTemporaries = true;
 
 void reach(Stage stage)
 {
@@ -75,45 +68,52 @@ QByteArray local(const QString& name)
     return QFile::encodeName(name);
 }
 
-const QString& lockShown()
-{
-    static const QString shown = kFolder + u'/' + kLockName;
-    return shown;
-}
+// The files of a working folder.
+const char* const kWorkLock = "verrou";
+const char* const kRecto = "recto.bmp";
+const char* const kVerso = "verso.bmp";
+const char* const kJournal = "journal";
+const char* const kAncien = "ancien.bmp";
 
-// The identity of an entry: its device and inode.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
+// A record is a few lines of text; a larger file holds none.
+constexpr qint64 kRecordMax = 4096;
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 
-// What the folder holds at a name: its kind and, when there is something, its identity.
+// What the folder holds at a name: its kind and, when there is something, what tells it apart
+// from whatever could take its place (a file made later, even at the same inode, has another
+// change time).
 struct Seen {
     Entry kind = Entry::None;
-    FileId id;
-    bool is(const std::optional<FileId>& recorded) const { return kind != Entry::None && recorded && id == *recorded; }
-    bool operator==(const Seen& other) const
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const Seen& o) const
     {
-        return kind == other.kind && (kind == Entry::None || id == other.id);
+        return kind == o.kind
+            && (kind == Entry::None
+                || (device == o.device && inode == o.inode && size == o.size && changed.tv_sec == o.changed.tv_sec
+                    && changed.tv_nsec == o.changed.tv_nsec));
     }
 };
 
-// What the folder holds at `name` (a name inside it); nothing, with `error` set, when that could
-// not be found out.
-Seen seenAt(int dir, const QByteArray& name, int* error = nullptr)
+// What the folder holds at `name`; false, with `error` set, when that could not be found out.
+bool look(int dir, const char* name, Seen& seen, int& error)
 {
     struct stat st;
-    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return {fncEntryKind(st.st_mode), {st.st_dev, st.st_ino}};
-    if (error)
-        *error = errno == ENOENT ? 0 : errno;
-    return {};
+    seen = Seen{};
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return errno == ENOENT;
+    }
+    seen = {fncEntryKind(st.st_mode), st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+    return true;
 }
 
-Entry entryAt(int dir, const QByteArray& name, int* error = nullptr)
+bool has(int dir, const char* name)
 {
-    return seenAt(dir, name, error).kind;
+    struct stat st;
+    return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Whether the folder open as `dir` was removed since it was opened.
@@ -153,290 +153,267 @@ void forEachCodePoint(const QString& text, F&& f)
     }
 }
 
-long writeSome(int fd, const char* data, unsigned long size)
+// Makes the file `name` in `dir` (never over anything, never through a link), writes `bytes`
+// and syncs it; 0 or the error number. An interrupted write is tried again.
+int writeNewFile(int dir, const char* name, const QByteArray& bytes)
 {
-    if (g_write)
-        return g_write(fd, data, size);
-    return long(::write(fd, data, size));
-}
-
-// 0, or the error number of the first failing write. An interrupted write is tried again.
-int writeAll(int fd, const QByteArray& bytes)
-{
+    const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = 0;
     const char* data = bytes.constData();
     unsigned long left = static_cast<unsigned long>(bytes.size());
-    while (left > 0) {
-        const long n = writeSome(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+    while (left > 0 && error == 0) {
+        const long n = g_write ? g_write(fd, data, left) : long(::write(fd, data, left));
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+        else if (n > 0) {
+            data += n;
+            left -= static_cast<unsigned long>(n);
         }
-        if (n == 0)
-            return EIO;
-        data += n;
-        left -= static_cast<unsigned long>(n);
     }
-    return 0;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
-// The names of one sheet's files inside the folder, and how a message shows them.
-struct SheetNames {
-    explicit SheetNames(const QString& name)
-        : shown{fncPagePath(name, 1), fncPagePath(name, 2), kFolder + u'/' + name + QStringLiteral("_1.tmp"),
-                kFolder + u'/' + name + QStringLiteral("_2.tmp"), kFolder + u'/' + name + QStringLiteral("_1.old")}
-    {
-        for (int i = 0; i < 5; ++i)
-            inFolder[i] = local(shown[i].mid(kFolder.size() + 1));
-    }
-    enum { Front, Back, FrontTemp, BackTemp, SetAside, Count };
-    QString shown[Count];
-    QByteArray inFolder[Count];
-    // The final page a file of the sheet stands for.
-    const QString& pageOf(int file) const { return shown[file == Back || file == BackTemp ? Back : Front]; }
-};
-
-// Renames `from` to `to` inside the folder; 0 or the error number. Unless `replace`, an entry
-// at `to` is never replaced (EEXIST), where the file system can refuse it.
-int renameIn(int dir, const QByteArray& from, const QByteArray& to, bool replace)
+// Renames `from` in `fromDir` to `to` in `toDir`; 0 or the error number. Unless `replace`, an
+// entry at `to` is never replaced (EEXIST).
+int renameBetween(int fromDir, const char* from, int toDir, const char* to, bool replace)
 {
     if (!replace) {
-        if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
             return 0;
         if (errno != EINVAL && errno != ENOSYS)
             return errno;
+        // A file system that cannot be asked not to replace: looked at first.
+        if (has(toDir, to))
+            return EEXIST;
     }
-    return ::renameat(dir, from.constData(), dir, to.constData()) == 0 ? 0 : errno;
+    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
-// What the folder holds at each of a sheet's names.
-Result lookAtAll(int dir, const SheetNames& n, Seen (&at)[SheetNames::Count])
-{
-    for (int file = 0; file < SheetNames::Count; ++file) {
-        int error = 0;
-        at[file] = seenAt(dir, n.inFolder[file], &error);
-        if (error)
-            return Failure{Step::Check, n.shown[file], error, Entry::None, n.pageOf(file)};
-    }
-    return std::nullopt;
-}
+// ---- The record of a working folder ---------------------------------------------------------
 
-// ---- The record -----------------------------------------------------------------------------
-
-// What a save records in the lock file before its first rename.
 struct Record {
-    QString name;
-    std::optional<FileId> temp[2];   // the front page's and the back page's temporary file
-    std::optional<FileId> setAside;  // the earlier front page, set aside as <name>_1.old
+    QString name;          // the sheet's
+    qint64 frontSize = 0;  // the new front page's size and digest
+    QByteArray frontDigest;
 };
 
-// A record is a few lines of text; a lock file larger than this holds none.
-constexpr qint64 kRecordMax = 4096;
+QByteArray digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, kDigest).toHex();
+}
 
 QByteArray recordBytes(const Record& r)
 {
-    QByteArray b = "sauvegarde 1\nnom " + r.name.toUtf8().toHex() + '\n';
-    auto id = [&b](const char* key, const std::optional<FileId>& f) {
-        if (f)
-            b += QByteArray(key) + ' ' + QByteArray::number(qulonglong(f->device)) + ' '
-                 + QByteArray::number(qulonglong(f->inode)) + '\n';
-    };
-    id("temporaire1", r.temp[0]);
-    id("temporaire2", r.temp[1]);
-    id("ancienne", r.setAside);
-    return b + "fin\n";
+    return "sauvegarde 2\nnom " + r.name.toUtf8().toHex() + "\nrecto " + QByteArray::number(r.frontSize) + ' '
+         + r.frontDigest + "\nfin\n";
 }
 
-// The record in `bytes`; nothing when they hold none, a record cut short, or one of a name
-// that cannot name a sheet's files.
-std::optional<Record> parseRecord(const QByteArray& bytes)
+std::optional<Record> readRecord(int work)
 {
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.isEmpty() || lines[0] != "sauvegarde 1")
-        return std::nullopt;
-    Record r;
-    bool named = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> f = lines[i].split(' ');
-        if (f.size() == 1 && f[0] == "fin")
-            return named ? std::optional<Record>(r) : std::nullopt;
-        if (f.size() == 2 && f[0] == "nom" && !named) {
-            r.name = QString::fromUtf8(QByteArray::fromHex(f[1]));
-            named = !r.name.isEmpty() && r.name.toUtf8().toHex() == f[1] && !fncNameFault(r.name);
-            if (!named)
-                return std::nullopt;
-            continue;
-        }
-        if (f.size() != 3)
-            return std::nullopt;
-        bool deviceRead = false;
-        bool inodeRead = false;
-        const FileId id{dev_t(f[1].toULongLong(&deviceRead)), ino_t(f[2].toULongLong(&inodeRead))};
-        if (!deviceRead || !inodeRead)
-            return std::nullopt;
-        if (f[0] == "temporaire1")
-            r.temp[0] = id;
-        else if (f[0] == "temporaire2")
-            r.temp[1] = id;
-        else if (f[0] == "ancienne")
-            r.setAside = id;
-        else
-            return std::nullopt;
-    }
-    return std::nullopt;   // no end line: cut short
-}
-
-// The record that the open lock file `fd` holds.
-std::optional<Record> readRecord(int fd)
-{
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kRecordMax)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(st.st_size), '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
-    if (n <= 0)
-        return std::nullopt;
-    bytes.truncate(qsizetype(n));
-    return parseRecord(bytes);
-}
-
-// The record of the lock file, read without holding the lock: only a file is opened there,
-// never a pipe or a device, never through a link.
-std::optional<Record> peekRecord(int dir)
-{
-    const QByteArray name = local(kLockName);
-    if (entryAt(dir, name) != Entry::File)
-        return std::nullopt;
-    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(work, kJournal, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<Record> record = readRecord(fd);
+    QByteArray bytes(kRecordMax, '\0');
+    const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
     ::close(fd);
-    return record;
-}
-
-// Writes the record into the held lock file and syncs it; 0 or the error number. It is written
-// over the one before and then cut to its length, so that the file never holds no record while
-// a file named in the one before still has its name.
-int writeRecord(int fd, const Record& r)
-{
-    const QByteArray bytes = recordBytes(r);
-    const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0);
-    if (n < 0)
-        return errno;
-    if (n != bytes.size())
-        return ENOSPC;
-    if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
-        return errno;
-    return 0;
-}
-
-// Empties the held lock file. A failure leaves a record that settling again changes nothing
-// with, and the next record is written over it.
-void dropRecord(int fd)
-{
-    if (fd >= 0 && ::ftruncate(fd, 0) == 0)
-        ::fsync(fd);
-}
-
-// ---- Settling -------------------------------------------------------------------------------
-
-// What settling a record does, from what the folder holds now.
-struct Plan {
-    bool putBack = false;       // O goes back to F, over the new front page or where nothing is
-    bool removeFront = false;   // F, the new front page, goes: there is no earlier one to put back
-    bool removeTemp[2] = {};
-    bool removeSetAside = false;
-    Seen frontAfter;            // what F holds once settled
-};
-
-Result planFor(int dir, const Record& r, Plan& p)
-{
-    using N = SheetNames;
-    const N n(r.name);
-    Seen at[N::Count];
-    if (const Result failure = lookAtAll(dir, n, at))
-        return failure;
-    p = Plan{};
-    if (at[N::Back].is(r.temp[1])) {
-        p.removeSetAside = at[N::SetAside].is(r.setAside);
-    } else if (at[N::SetAside].is(r.setAside) && (at[N::Front].kind == Entry::None || at[N::Front].is(r.temp[0]))) {
-        p.putBack = true;
-    } else if (at[N::Front].is(r.temp[0]) && at[N::BackTemp].is(r.temp[1])) {
-        p.removeFront = true;
-    }
-    p.removeTemp[0] = at[N::FrontTemp].is(r.temp[0]);
-    p.removeTemp[1] = at[N::BackTemp].is(r.temp[1]);
-    p.frontAfter = p.putBack ? at[N::SetAside] : p.removeFront ? Seen{} : at[N::Front];
-    return std::nullopt;
-}
-
-// Puts in order what `r` names (see the top of this file), then drops the record from the held
-// lock file `lockFd` (-1: a lock file that cannot be written, which the caller replaces).
-Result settleRecord(int dir, int lockFd, const Record& r)
-{
-    using N = SheetNames;
-    Plan p;
-    if (const Result failure = planFor(dir, r, p))
-        return failure;
-    const N n(r.name);
-    auto failed = [&](int file, int error) {
-        Failure f{Step::Settle, n.shown[file], error, Entry::None, n.pageOf(file)};
-        // The entry went, or another took its place, since the look of the plan.
-        f.changed = error == ENOENT || error == EEXIST || error == EISDIR || folderGone(dir);
-        return f;
-    };
-    auto remove = [&](int file) -> Result {
-        if (::unlinkat(dir, n.inFolder[file].constData(), 0) == 0 || errno == ENOENT)
-            return std::nullopt;
-        return failed(file, errno);
-    };
-
-    if (p.putBack) {
-        // Over the new front page, or where nothing is: never over anything else.
-        const bool overNewFront = seenAt(dir, n.inFolder[N::Front]).is(r.temp[0]);
-        if (const int error = renameIn(dir, n.inFolder[N::SetAside], n.inFolder[N::Front], overNewFront))
-            return failed(N::Front, error);
-    } else if (p.removeFront) {
-        if (const Result failure = remove(N::Front))
-            return failure;
-    }
-    reach(Stage::SettledFront);
-    if (p.removeTemp[1])
-        if (const Result failure = remove(N::BackTemp))
-            return failure;
-    reach(Stage::SettledBackTemp);
-    if (p.removeTemp[0])
-        if (const Result failure = remove(N::FrontTemp))
-            return failure;
-    reach(Stage::SettledFrontTemp);
-    if (p.removeSetAside)
-        if (const Result failure = remove(N::SetAside))
-            return failure;
-    reach(Stage::SettledSetAside);
-    ::fsync(dir);
-    dropRecord(lockFd);
-    reach(Stage::Settled);
-    return std::nullopt;
-}
-
-// What F of `name` holds once the record is settled: what it holds now, unless the record is
-// of that name.
-Result frontOnceSettled(int dir, const QString& name, const std::optional<Record>& record, Seen& front)
-{
-    if (record && record->name == name) {
-        Plan p;
-        if (const Result failure = planFor(dir, *record, p))
-            return failure;
-        front = p.frontAfter;
+    if (n <= 0 || n >= kRecordMax)
         return std::nullopt;
+    bytes.truncate(qsizetype(n));
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 5 || lines[0] != "sauvegarde 2" || lines[3] != "fin" || !lines[4].isEmpty()
+        || !lines[1].startsWith("nom "))
+        return std::nullopt;
+    const QList<QByteArray> front = lines[2].split(' ');
+    Record r;
+    bool sized = false;
+    r.name = QString::fromUtf8(QByteArray::fromHex(lines[1].mid(4)));
+    if (front.size() != 3 || front[0] != "recto" || r.name.isEmpty() || fncNameFault(r.name))
+        return std::nullopt;
+    r.frontSize = front[1].toLongLong(&sized);
+    r.frontDigest = front[2];
+    if (!sized || r.frontDigest.size() != QCryptographicHash::hashLength(kDigest) * 2)
+        return std::nullopt;
+    return r;
+}
+
+// Whether the regular file `seen` at `name` in `dir` holds the recorded front page, byte for
+// byte as far as the digest tells.
+bool isRecordedFront(int dir, const QByteArray& name, const Seen& seen, const Record& r)
+{
+    if (seen.kind != Entry::File || seen.size != r.frontSize)
+        return false;
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    QCryptographicHash hash(kDigest);
+    bool read = ::fstat(fd, &st) == 0 && st.st_ino == seen.inode && st.st_dev == seen.device;
+    QByteArray chunk(1 << 16, '\0');
+    for (qint64 left = r.frontSize; read && left > 0;) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(qMin<qint64>(left, chunk.size())));
+        if (n <= 0) {
+            read = n < 0 && errno == EINTR;
+            continue;
+        }
+        hash.addData(QByteArrayView(chunk.constData(), n));
+        left -= n;
     }
-    const SheetNames n(name);
-    int error = 0;
-    front = seenAt(dir, n.inFolder[SheetNames::Front], &error);
-    if (error)
-        return Failure{Step::Check, n.shown[SheetNames::Front], error, Entry::None, n.shown[SheetNames::Front]};
-    return std::nullopt;
+    ::close(fd);
+    return read && hash.result().toHex() == r.frontDigest;
+}
+
+// ---- Working folders ------------------------------------------------------------------------
+
+bool ownFolder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+// The working folder `name` in `dir`, opened; -1 when what is there is none of this account's:
+// anything but a folder (a link is never followed), a folder of another account's, or one that
+// another account may write into.
+int openWorkFolder(int dir, const QByteArray& name)
+{
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !ownFolder(st))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Puts in order what the working folder `work` of a save that is over changed in ./Perso (see
+// the top of this file); false when that cannot be done.
+bool settlePages(int dir, int work)
+{
+    const bool backWaits = has(work, kVerso);
+    const bool frontWaits = has(work, kRecto);
+    const bool setAside = has(work, kAncien);
+    if (backWaits && (setAside || !frontWaits)) {
+        const std::optional<Record> r = readRecord(work);
+        // The record is written before any page of ./Perso is touched and removed only once
+        // they are in order: without it, only a set-aside page is left to keep.
+        if (!r)
+            return !setAside;
+        const QByteArray front = local(fncPagePath(r->name, 1).mid(kFolder.size() + 1));
+        Seen at;
+        int error = 0;
+        if (!look(dir, front.constData(), at, error))
+            return false;
+        const bool ours = !frontWaits && isRecordedFront(dir, front, at, *r);
+        if (setAside) {
+            if ((at.kind != Entry::None && !ours) || renameBetween(work, kAncien, dir, front.constData(), ours) != 0)
+                return false;
+        } else if (ours && ::unlinkat(dir, front.constData(), 0) != 0 && errno != ENOENT) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Empties the working folder `work`, named `name` in `dir`, and removes it; the record goes
+// first. What a save did not put there stays, and the folder with it.
+void removeWorkFolder(int dir, int work, const QByteArray& name, bool settling)
+{
+    ::unlinkat(work, kJournal, 0);
+    if (settling)
+        reach(Stage::SettledRecord);
+    for (const char* file : {kAncien, kVerso, kRecto, kWorkLock})
+        ::unlinkat(work, file, 0);
+    ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+}
+
+// Sets aside, once, a working folder that could not be put in order.
+void keepWorkFolder(int dir, const QByteArray& name)
+{
+    renameBetween(dir, name.constData(), dir, (name + local(kKeptSuffix)).constData(), false);
+}
+
+// Puts in order every working folder of this account in ./Perso whose save is over.
+void settleLeftovers(int dir)
+{
+    const QByteArray prefix = local(fncWorkPrefix(::geteuid()));
+    QList<QByteArray> names;
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!d) {
+        if (listed >= 0)
+            ::close(listed);
+        return;   // a folder that may not be listed: nothing found to settle
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray n(e->d_name);
+        if (n.size() == prefix.size() + 8 && n.startsWith(prefix))
+            names << n;
+    }
+    ::closedir(d);
+
+    for (const QByteArray& name : names) {
+        const int work = openWorkFolder(dir, name);
+        if (work < 0)
+            continue;
+        const int held = ::openat(work, kWorkLock, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Its save is still at work (or that cannot be told): left alone.
+        if ((held < 0 && errno != ENOENT) || (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) != 0)) {
+            if (held >= 0)
+                ::close(held);
+            ::close(work);
+            continue;
+        }
+        const bool settled = settlePages(dir, work);
+        reach(Stage::SettledFront);
+        if (settled)
+            removeWorkFolder(dir, work, name, true);
+        else
+            keepWorkFolder(dir, name);
+        reach(Stage::Settled);
+        if (held >= 0)
+            ::close(held);
+        ::close(work);
+    }
+}
+
+// The lock file, opened; -1 when what holds its name cannot serve.
+int openLockFile(int dir)
+{
+    const QByteArray name = local(kLockName);
+    struct stat st;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return -1;
+        const int made = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made >= 0 || errno != EEXIST)
+            return made;
+    } else if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        return -1;   // a pipe or a device is never opened, a hard link never used
+    }
+    // Opened for writing where it may be (a lock over the network needs it), never written.
+    int fd = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the name `name` in `dir` still leads to the open file `fd`.
+bool stillNamed(int dir, const char* name, int fd)
+{
+    struct stat open;
+    struct stat named;
+    return ::fstat(fd, &open) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // What sits at ./Perso instead of a folder, looked at again after opening it as one failed
@@ -463,19 +440,12 @@ Failure insteadOfFolder(Step step, int error)
     return f;
 }
 
-// Errors of making a file without a name that only say the file system cannot.
-bool cannotBeUnnamed(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-// The path by which a file without a name gets one.
-QByteArray procPath(int fd)
-{
-    return "/proc/self/fd/" + QByteArray::number(fd);
-}
-
 } // namespace
+
+QString fncWorkPrefix(uint uid)
+{
+    return QStringLiteral(".sauvegarde-%1-").arg(uid);
+}
 
 QString fncPagePath(const QString& name, int page)
 {
@@ -563,97 +533,58 @@ Result SaveFolder::open()
     return insteadOfFolder(Step::MakeFolder, ENOTDIR);
 }
 
-Result SaveFolder::lock(const std::function<void()>& beginWait)
+Result SaveFolder::lock(const Asking& asking)
 {
+    if (folderGone(m_dir))
+        return Failure{Step::Lock, kFolder, ENOENT, Entry::None, {}, true};
     const QByteArray name = local(kLockName);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockTimeout);
     bool waiting = false;
+    auto endWaiting = [&] {
+        if (waiting && asking.endWait)
+            asking.endWait();
+    };
     for (;;) {
-        // Nothing but a file of ours is opened at the name: a pipe or a device is never opened,
-        // a link never followed.
+        const int fd = openLockFile(m_dir);
+        if (fd < 0)
+            break;   // nothing to take turns on: the save goes on without
         int error = 0;
-        const Entry there = entryAt(m_dir, name, &error);
-        if (error)
-            return Failure{Step::LockFile, lockShown(), error, Entry::None, {}};
-        if (there != Entry::None && there != Entry::File)
-            return Failure{Step::LockFile, lockShown(), EEXIST, there, {}};
-        bool writable = true;
-        int fd = ::openat(m_dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        const bool made = fd >= 0;
-        if (fd < 0 && errno == EEXIST) {
-            fd = ::openat(m_dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-                // A lock file this account may not write: flock(2) needs it open for reading only.
-                writable = false;
-                fd = ::openat(m_dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0 && errno != ENOENT)
-                    return Failure{Step::OpenLock, lockShown(), errno, Entry::None, {}};
+        for (;;) {
+            error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+                break;
+            if (!waiting) {
+                waiting = true;
+                if (asking.beginWait)
+                    asking.beginWait();
+                reach(Stage::Waiting);
             }
-            if (fd < 0 && errno == ENOENT)
-                continue;   // removed meanwhile: made anew
+            if (asking.pause)
+                asking.pause(20);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (fd < 0) {
-            Failure f{Step::LockFile, lockShown(), errno, Entry::None, {}};
-            reach(Stage::SecondLook);
-            f.changed = entryAt(m_dir, name) != there || folderGone(m_dir);
-            return f;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            error = errno;
+        if (error == EWOULDBLOCK) {
             ::close(fd);
-            return Failure{Step::LockFile, lockShown(), error, Entry::None, {}};
-        }
-        if (!S_ISREG(st.st_mode)) {   // put there between the look and the opening
-            ::close(fd);
-            Failure f{Step::LockFile, lockShown(), EEXIST, fncEntryKind(st.st_mode), {}};
-            f.changed = true;
-            return f;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            struct stat now;
-            if (::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
-                && now.st_ino == st.st_ino) {
-                m_lock = fd;
-                m_lockWritable = writable;
-                m_lockMade = made;
-                m_acting = false;
-                m_lockDevice = st.st_dev;
-                m_lockInode = st.st_ino;
-                reach(Stage::Locked);
-                return std::nullopt;
-            }
-            // The save before removed this file as it ended: the lock is on the file there now.
-            ::close(fd);
-            continue;
-        }
-        error = errno;
-        ::close(fd);
-        if (error == EINTR)
-            continue;
-        if (error != EWOULDBLOCK)
-            return Failure{Step::Lock, lockShown(), error, Entry::None, {}};
-        if (std::chrono::steady_clock::now() >= deadline)
+            endWaiting();
             return Failure{Step::Lock, kFolder, EWOULDBLOCK, Entry::None, {}};
-        if (!waiting) {
-            waiting = true;
-            if (beginWait)
-                beginWait();
-            reach(Stage::Waiting);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (error != 0) {
+            ::close(fd);   // a disk that cannot lock: the save goes on without
+            break;
+        }
+        if (stillNamed(m_dir, name.constData(), fd)) {
+            m_lock = fd;
+            break;
+        }
+        // The save before removed or replaced this file as it ended: the turn is on the file
+        // there now.
+        ::close(fd);
     }
-}
-
-Result SaveFolder::replaceLockFile()
-{
-    const QByteArray name = local(kLockName);
-    struct stat now;
-    if (::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_lockDevice
-        && now.st_ino == m_lockInode && ::unlinkat(m_dir, name.constData(), 0) != 0)
-        return Failure{Step::Record, lockShown(), errno, Entry::None, {}};
-    ::close(m_lock);
-    m_lock = -1;
+    endWaiting();
+    reach(Stage::Locked);
     return std::nullopt;
 }
 
@@ -661,15 +592,12 @@ void SaveFolder::unlock()
 {
     if (m_lock < 0)
         return;
-    // Removed while still held, only when the name still leads to our file and that holds no
-    // record still to settle; a lock file left by another save only by a save that went on to
-    // act in the folder.
+    // The lock file goes with the save that holds it, when it is this account's, empty, and
+    // still the one at the name.
     const QByteArray name = local(kLockName);
     struct stat own;
-    struct stat now;
-    if ((m_lockMade || m_acting) && ::fstat(m_lock, &own) == 0 && own.st_size == 0
-        && ::fstatat(m_dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_lockDevice
-        && now.st_ino == m_lockInode)
+    if (::fstat(m_lock, &own) == 0 && own.st_uid == ::geteuid() && own.st_size == 0 && own.st_nlink == 1
+        && stillNamed(m_dir, name.constData(), m_lock))
         ::unlinkat(m_dir, name.constData(), 0);
     ::close(m_lock);
     m_lock = -1;
@@ -678,183 +606,119 @@ void SaveFolder::unlock()
 Result SaveFolder::reserve(const QString& name, const Asking& asking, bool& declined)
 {
     declined = false;
-    std::optional<FileId> agreed;   // the front page the player agreed to replace
+    const QString shown = fncPagePath(name, 1);
+    const QByteArray front = local(shown.mid(kFolder.size() + 1));
+    std::optional<Seen> agreed;   // the front page the player agreed to replace
     for (;;) {
-        // Asked before the folder is reserved: no other save waits while the player reads.
-        Seen front;
-        if (const Result failure = frontOnceSettled(m_dir, name, peekRecord(m_dir), front))
+        if (const Result failure = lock(asking))
             return failure;
-        if (front.kind != Entry::None && agreed != front.id) {
-            if (!asking.overwrite || !asking.overwrite()) {
-                declined = true;
-                return std::nullopt;
-            }
-            agreed = front.id;
-        }
-
-        bool waited = false;
-        const Result locked = lock([&] {
-            waited = true;
-            if (asking.beginWait)
-                asking.beginWait();
-        });
-        if (waited && asking.endWait)
-            asking.endWait();
-        if (locked)
-            return locked;
-
-        // Looked at again under the lock: the answer holds only for what is there now.
-        const std::optional<Record> record = readRecord(m_lock);
+        // What killed saves left is put in order before anything is asked about it.
+        settleLeftovers(m_dir);
         Seen now;
-        if (const Result failure = frontOnceSettled(m_dir, name, record, now)) {
+        int error = 0;
+        if (!look(m_dir, front.constData(), now, error)) {
             unlock();
-            return failure;
+            return Failure{Step::Check, shown, error, Entry::None, shown};
         }
-        if (!(now == front)) {
-            unlock();
-            continue;
+        if (now.kind == Entry::None || (agreed && *agreed == now))
+            return std::nullopt;
+        // Asked without holding the folder: no other save waits while the player reads.
+        unlock();
+        if (!asking.overwrite || !asking.overwrite()) {
+            declined = true;
+            return std::nullopt;
         }
-        if (record) {
-            if (const Result failure = settleRecord(m_dir, m_lockWritable ? m_lock : -1, *record)) {
-                unlock();
-                return failure;
-            }
-        } else if (m_lockWritable) {
-            dropRecord(m_lock);   // whatever else the file holds is no record
-        }
-        m_acting = true;
-        if (!m_lockWritable) {
-            if (const Result failure = replaceLockFile()) {
-                unlock();
-                return failure;
-            }
-            continue;
-        }
-        return std::nullopt;
+        agreed = now;
     }
 }
 
 Result SaveFolder::writePair(const QString& name, const QByteArray& front, const QByteArray& back)
 {
-    using N = SheetNames;
-    const N n(name);
+    const QString shown[2] = {fncPagePath(name, 1), fncPagePath(name, 2)};
+    const QByteArray page[2] = {local(shown[0].mid(kFolder.size() + 1)), local(shown[1].mid(kFolder.size() + 1))};
     auto failed = [&](Step step, int file, int error, Entry inTheWay = Entry::None) {
-        Failure f{step, n.shown[file], error, inTheWay, n.pageOf(file)};
+        Failure f{step, shown[file], error, inTheWay, shown[file]};
         // An entry appeared at a name found free, or went: the folder changed meanwhile.
         f.changed = inTheWay == Entry::None
-                    && (error == EEXIST || error == ENOENT || error == EISDIR || folderGone(m_dir));
+                 && (error == EEXIST || error == ENOENT || error == EISDIR || folderGone(m_dir));
         return f;
     };
 
-    Seen at[N::Count];
-    if (const Result failure = lookAtAll(m_dir, n, at))
-        return failure;
-    // A folder is never replaced.
-    for (int file : {N::Front, N::Back})
+    Seen at[2];
+    for (int file = 0; file < 2; ++file) {
+        int error = 0;
+        if (!look(m_dir, page[file].constData(), at[file], error))
+            return Failure{Step::Check, shown[file], error, Entry::None, shown[file]};
+        // A folder is never replaced.
         if (at[file].kind == Entry::Folder)
             return failed(Step::Replace, file, EISDIR, Entry::Folder);
-    // The working names must be free: what is there now is no file of a save (settling removed
-    // those), and stays as it is.
-    for (int file : {N::FrontTemp, N::BackTemp})
-        if (at[file].kind != Entry::None)
-            return failed(Step::Write, file, EEXIST, at[file].kind);
-    const bool earlier = at[N::Front].kind != Entry::None;
-    if (earlier && at[N::SetAside].kind != Entry::None)
-        return failed(Step::Replace, N::SetAside, EEXIST, at[N::SetAside].kind);
+    }
 
-    Record record;
-    record.name = name;
-    int fds[2] = {-1, -1};
-    bool named[2] = {false, false};
-    auto closeFiles = [&fds] {
-        int error = 0;
-        for (int& fd : fds) {
-            if (fd >= 0 && ::close(fd) != 0 && error == 0)
-                error = errno;
-            fd = -1;
-        }
-        return error;
+    // The working folder, under a name no other is using.
+    const QByteArray prefix = local(fncWorkPrefix(::geteuid()));
+    QByteArray workName;
+    int made = -1;
+    for (int attempt = 0; attempt < 16 && made != 0; ++attempt) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        workName = prefix;
+        for (int i = 0; i < 8; ++i)
+            workName += letters[QRandomGenerator::system()->bounded(36)];
+        made = ::mkdirat(m_dir, workName.constData(), 0700) == 0 ? 0 : errno;
+        if (made != EEXIST)
+            break;
+    }
+    if (made != 0)
+        return Failure{Step::WorkFolder, kFolder, made, Entry::None, {}, folderGone(m_dir)};
+    const int work = openWorkFolder(m_dir, workName);
+    const int held = work < 0 ? -1 : ::openat(work, kWorkLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (held < 0) {
+        const int error = work < 0 ? ENOENT : errno;
+        if (work >= 0)
+            ::close(work);
+        return Failure{Step::WorkFolder, kFolder, error, Entry::None, {}, true};
+    }
+    // Held as long as this save lives, so that no other save takes the folder for a killed one's.
+    ::flock(held, LOCK_EX | LOCK_NB);
+    auto finish = [&](bool settled) {
+        if (settled)
+            removeWorkFolder(m_dir, work, workName, false);
+        else
+            keepWorkFolder(m_dir, workName);
+        ::close(held);
+        ::close(work);
     };
-    // A failure puts the earlier pair back as settling does, from what this save knows it made.
+    // A failure puts the earlier pair back as a later save would, from the working folder.
     auto undone = [&](const Failure& f) {
-        closeFiles();
-        settleRecord(m_dir, m_lock, record);
+        finish(settlePages(m_dir, work));
         return f;
     };
 
-    const QByteArray* bytes[2] = {&front, &back};
-    const Stage written[2] = {Stage::FrontWritten, Stage::BackWritten};
-    for (int i = 0; i < 2; ++i) {
-        const int file = i == 0 ? N::FrontTemp : N::BackTemp;
-        if (g_unnamedTemporaries) {
-            fds[i] = ::openat(m_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (fds[i] < 0 && !cannotBeUnnamed(errno))
-                return undone(failed(Step::Write, file, errno));
-            if (fds[i] >= 0 && ::faccessat(AT_FDCWD, procPath(fds[i]).constData(), F_OK, 0) != 0) {
-                ::close(fds[i]);   // no way to give it a name
-                fds[i] = -1;
-            }
-        }
-        if (fds[i] < 0) {
-            // A new file under its name: never through a link, never over anything.
-            fds[i] = ::openat(m_dir, n.inFolder[file].constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-            if (fds[i] < 0)
-                return undone(failed(Step::Write, file, errno));
-            named[i] = true;
-        }
-        struct stat st;
-        if (::fstat(fds[i], &st) != 0)
-            return undone(failed(Step::Write, file, errno));
-        record.temp[i] = FileId{st.st_dev, st.st_ino};
-        if (named[i]) {
-            if (const int error = writeRecord(m_lock, record))
-                return undone(Failure{Step::Record, lockShown(), error, Entry::None, {}});
-        }
-        int error = writeAll(fds[i], *bytes[i]);
-        if (error == 0 && ::fsync(fds[i]) != 0)
-            error = errno;
-        if (error != 0)
-            return undone(failed(Step::Write, file, error));
-        reach(written[i]);
-    }
-
-    if (earlier)
-        record.setAside = at[N::Front].id;
-    if (const int error = writeRecord(m_lock, record))
-        return undone(Failure{Step::Record, lockShown(), error, Entry::None, {}});
+    if (const int error = writeNewFile(work, kRecto, front))
+        return undone(failed(Step::Write, 0, error));
+    reach(Stage::FrontWritten);
+    if (const int error = writeNewFile(work, kVerso, back))
+        return undone(failed(Step::Write, 1, error));
+    reach(Stage::BackWritten);
+    const Record record{name, front.size(), digest(front)};
+    if (int error = writeNewFile(work, kJournal, recordBytes(record)); error != 0 || (error = ::fsync(work) == 0 ? 0 : errno) != 0)
+        return undone(Failure{Step::WorkFolder, kFolder, error, Entry::None, {}});
     reach(Stage::Recorded);
-    for (int i = 0; i < 2; ++i) {
-        const int file = i == 0 ? N::FrontTemp : N::BackTemp;
-        if (!named[i]
-            && ::linkat(AT_FDCWD, procPath(fds[i]).constData(), m_dir, n.inFolder[file].constData(), AT_SYMLINK_FOLLOW)
-                   != 0)
-            return undone(failed(Step::Write, file, errno));
-    }
-    if (const int error = closeFiles())
-        return undone(failed(Step::Write, N::FrontTemp, error));
-    reach(Stage::TemporariesNamed);
 
-    int error = 0;
-    if (earlier) {
-        if ((error = renameIn(m_dir, n.inFolder[N::Front], n.inFolder[N::SetAside], false)) != 0)
-            return undone(failed(Step::Replace, N::Front, error));
+    if (at[0].kind != Entry::None) {
+        if (const int error = renameBetween(m_dir, page[0].constData(), work, kAncien, false))
+            return undone(failed(Step::Replace, 0, error));
         reach(Stage::FrontSetAside);
     }
-    if ((error = renameIn(m_dir, n.inFolder[N::FrontTemp], n.inFolder[N::Front], false)) != 0)
-        return undone(failed(Step::Replace, N::Front, error));
+    if (const int error = renameBetween(work, kRecto, m_dir, page[0].constData(), false))
+        return undone(failed(Step::Replace, 0, error));
     reach(Stage::FrontInPlace);
-    if ((error = renameIn(m_dir, n.inFolder[N::BackTemp], n.inFolder[N::Back], true)) != 0)
-        return undone(failed(Step::Replace, N::Back, error));
+    if (const int error = renameBetween(work, kVerso, m_dir, page[1].constData(), true))
+        return undone(failed(Step::Replace, 1, error));
     reach(Stage::BackInPlace);
-    // The set-aside page goes; when it cannot, the record stays, and the next save removes it.
-    const bool setAsideGone = !earlier || ::unlinkat(m_dir, n.inFolder[N::SetAside].constData(), 0) == 0;
-    reach(Stage::SetAsideRemoved);
-    // Makes the renames durable before the record goes; a folder that cannot be synced is no
-    // failure.
+    // Makes the renames durable before the set-aside page goes; a folder that cannot be synced
+    // is no failure.
     ::fsync(m_dir);
-    if (setAsideGone)
-        dropRecord(m_lock);
+    finish(true);
     reach(Stage::Finished);
     return std::nullopt;
 }
@@ -872,11 +736,6 @@ void setLockTimeout(int milliseconds)
 void setWriteFunction(WriteFn fn)
 {
     g_write = std::move(fn);
-}
-
-void setUnnamedTemporaries(bool allowed)
-{
-    g_unnamedTemporaries = allowed;
 }
 
 void setStageHook(StageHook hook)

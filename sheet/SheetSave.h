@@ -1,13 +1,12 @@
 #pragma once
 // The files of a saved sheet: ./Perso/<name>_1.bmp (front page) and ./Perso/<name>_2.bmp
-// (back page). The two pages always land as a pair from one save: the folder is opened once
-// and every step is taken inside the folder so opened; the folder is reserved against other
-// saves only for the file steps, never while the player reads a question or a message; each
-// page is written to a temporary file and renamed over its final name (a link in the folder is
-// replaced, never written through); before its first rename a save records in the lock file
-// what it is about to do, and the next save, whatever its name, puts in order what that record
-// names and nothing else. These steps say what failed (the step, the entry, the error number);
-// the sheet window words it for the player.
+// (back page). The two pages always land as a pair from one save: the folder is opened once and
+// every step is taken inside the folder so opened; the folder is reserved against other saves
+// only for the file steps, never while the player reads a question or a message. The pages are
+// written in a working folder of the save's own inside ./Perso and renamed from there over
+// their final names (a link in the folder is replaced, never written through); a later save
+// puts in order what a killed one left, from that working folder alone. These steps say what
+// failed (the step, the entry, the error number); the sheet window words it for the player.
 
 #include <QByteArray>
 #include <QString>
@@ -20,8 +19,13 @@ namespace SheetSave {
 
 // The folder of the saved sheets, relative to the current folder.
 inline const QString kFolder = QStringLiteral("./Perso");
-// The lock file inside it, which also holds the record of the save that has it.
+// The file inside it on which saves take turns; it is only ever locked, never written.
 inline const QString kLockName = QStringLiteral(".verrou");
+// The working folders of the saves of the account `uid` are named this, followed by eight
+// letters or digits; one that could not be put in order is set aside under its name followed
+// by kKeptSuffix.
+QString fncWorkPrefix(uint uid);
+inline const QString kKeptSuffix = QStringLiteral("-conserve");
 
 // "./Perso/<name>_1.bmp" for page 1, "./Perso/<name>_2.bmp" for page 2.
 QString fncPagePath(const QString& name, int page);
@@ -49,13 +53,10 @@ std::optional<NameFault> fncNameFault(const QString& name);
 enum class Step {
     MakeFolder,   // ./Perso was missing, or something else than a folder holds its name
     OpenFolder,   // ./Perso is a folder that could not be opened
-    LockFile,     // the lock file could not be made, or something else holds its name
-    OpenLock,     // the lock file is there but cannot be opened, not even for reading
-    Lock,         // the lock could not be taken; EWOULDBLOCK: another save held it too long
-    Record,       // the lock file could not take the save's record, nor be replaced by one that can
-    Settle,       // what an interrupted save recorded could not be put in order
+    Lock,         // another save held the folder longer than a save waits, or the folder went
+    WorkFolder,   // the save's working folder could not be made or written in
     Check,        // what sits at one of the sheet's names could not be found out
-    Write,        // a page could not be written to its temporary file
+    Write,        // a page could not be written in the save's working folder
     Replace,      // a page could not be put in place of the earlier one
 };
 
@@ -65,7 +66,7 @@ Entry fncEntryKind(mode_t mode);
 
 struct Failure {
     Step step = Step::Write;
-    QString path;               // the entry of the failing call, "./Perso/Anouk_1.tmp"
+    QString path;               // the entry of the failing call, "./Perso/Anouk_1.bmp"
     int error = 0;              // the system's error number
     Entry inTheWay = Entry::None;   // when the failure is what sits at `path`: what it is
     QString page;               // the final page the step was for ("./Perso/Anouk_1.bmp"), or empty
@@ -75,13 +76,16 @@ using Result = std::optional<Failure>;   // nullopt: the step went well
 
 // ---- One save -------------------------------------------------------------------------------
 
-// What the player is asked, and what the program shows while the save waits for another one.
+// What the player is asked, and what the program does while the save waits for another one.
 struct Asking {
     // Whether the earlier sheet of the name is replaced; true for yes.
     std::function<bool()> overwrite;
     // Another save holds the folder and this one starts to wait for it; then the wait is over.
     std::function<void()> beginWait;
     std::function<void()> endWait;
+    // Lets the given milliseconds go by while waiting (the window keeps painting); a plain
+    // sleep when empty.
+    std::function<void(int milliseconds)> pause;
 };
 
 // One save's hold on ./Perso. Every step after open() is taken relative to the folder opened
@@ -97,14 +101,13 @@ public:
     // Makes ./Perso when it is missing and opens it; a link to a folder is followed, once.
     Result open();
 
-    // Gets the folder ready for the pages of `name`. When the front page's name holds an entry
-    // (once what an interrupted save recorded is put in order), asks `asking.overwrite` first,
-    // without holding the folder; `declined` tells that the player said no, and then nothing
-    // in the folder has changed. Then reserves the folder against every other save and looks
-    // again: when the front page appeared, went or was replaced meanwhile, frees the folder
-    // and asks again (or goes on without a question when it went). Finally puts in order what
-    // the record of an interrupted save names. On success the folder stays reserved until
-    // unlock(); on failure it is free again.
+    // Gets the folder ready for the pages of `name`: reserves it against every other save,
+    // puts in order what killed saves of this account left, and looks at the front page.
+    // When there is one, frees the folder, asks `asking.overwrite`, reserves the folder again
+    // and looks again: when the front page appeared, went or was replaced meanwhile, asks
+    // again (or goes on without a question when it went). `declined` tells that the player
+    // said no; the folder is then free. On success the folder stays reserved until unlock();
+    // on failure it is free again.
     Result reserve(const QString& name, const Asking& asking, bool& declined);
 
     // Writes both pages of the sheet of `name` and puts them in place of an earlier pair; the
@@ -116,16 +119,10 @@ public:
     void unlock();
 
 private:
-    Result lock(const std::function<void()>& beginWait);
-    Result replaceLockFile();
+    Result lock(const Asking& asking);
 
     int m_dir = -1;
     int m_lock = -1;
-    bool m_lockWritable = false;
-    bool m_lockMade = false;   // the lock file was made by this save
-    bool m_acting = false;     // the save went on past its questions and acts in the folder
-    dev_t m_lockDevice = 0;
-    ino_t m_lockInode = 0;
 };
 
 // ---- Seams for tests and helper programs ----------------------------------------------------
@@ -140,19 +137,14 @@ void setLockTimeout(int milliseconds);
 using WriteFn = std::function<long(int fd, const char* data, unsigned long size)>;
 void setWriteFunction(WriteFn fn);
 
-// False: every temporary page is made under its name at once, as on a file system that cannot
-// make a file without a name (true unless set).
-void setUnnamedTemporaries(bool allowed);
-
 // The points between the steps of a save, where a test may act (replace the folder, kill the
-// process...). Waiting: the lock is held by another save and this one starts to wait.
-// FrontWritten, BackWritten: a page is written and synced to its temporary file. Recorded: the
-// record is in the lock file. TemporariesNamed: both temporary files have their names.
-// SetAsideRemoved: the earlier front page is gone; Finished: the record is dropped.
-// The Settled... points are those of putting in order what an interrupted save recorded, each
-// reached whether or not that step had anything to do: the front page (the earlier one put
-// back, or the new one removed), the back page's temporary file, the front page's temporary
-// file and the set-aside page removed, then the record dropped (Settled).
+// process...). Waiting: the lock is held by another save and this one starts to wait; Locked:
+// it holds the lock. FrontWritten, BackWritten: a page is written and synced in the working
+// folder. Recorded: the working folder records what the save is about to do. FrontSetAside:
+// the earlier front page is moved into the working folder; FrontInPlace, BackInPlace: a new
+// page has its final name; Finished: the working folder is gone.
+// While a save puts in order the working folder of a killed one: SettledFront, its pages in
+// ./Perso are in order; SettledRecord, its record is gone; Settled, the folder is gone.
 // SecondLook: a call at a name failed, and the save looks again at what is there.
 enum class Stage {
     Waiting,
@@ -160,16 +152,12 @@ enum class Stage {
     FrontWritten,
     BackWritten,
     Recorded,
-    TemporariesNamed,
     FrontSetAside,
     FrontInPlace,
     BackInPlace,
-    SetAsideRemoved,
     Finished,
     SettledFront,
-    SettledBackTemp,
-    SettledFrontTemp,
-    SettledSetAside,
+    SettledRecord,
     Settled,
     SecondLook,
 };

@@ -14,11 +14,13 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtMath>
 
 QPointer<frmFeuille> gfrmFeuille;
@@ -270,9 +272,10 @@ void frmFeuille::cmdSave_Click(int)
     if (const SheetSave::Result failure = folder.open())
         return fail(SaveMessages::fncFailure(*failure));
 
-    // The question about an earlier sheet comes before the folder is reserved; from then to the
-    // last rename no other save writes into the folder. Another save holding it is waited for,
-    // showing that the program is busy. A failure has freed the folder before it is told.
+    // The question about an earlier sheet comes while the folder is free; from then to the last
+    // rename no other save writes into the folder. Another save holding it is waited for with
+    // the busy cursor, the windows painting meanwhile but taking no input. A failure has freed
+    // the folder before it is told.
     SheetSave::Asking asking;
     asking.overwrite = [] {
         return MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
@@ -282,6 +285,11 @@ void frmFeuille::cmdSave_Click(int)
     };
     asking.beginWait = [] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); };
     asking.endWait = [] { QGuiApplication::restoreOverrideCursor(); };
+    asking.pause = [](int milliseconds) {
+        QEventLoop pause;
+        QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    };
     bool declined = false;
     if (const SheetSave::Result failure = folder.reserve(sName, asking, declined))
         return fail(SaveMessages::fncFailure(*failure));

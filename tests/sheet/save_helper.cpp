@@ -3,15 +3,12 @@
 //
 //   save_helper [--as-user UID] save <folder> <name> <tag> [--start-when FILE]
 //                    [--hold READY RELEASE] [--lock-timeout MS] [--kill-at STAGE]
-//                    [--named-temporaries]
 //       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
 //       READY once the save holds the folder and has begun its first page, then waits for
 //       RELEASE before writing on. --kill-at kills the process (SIGKILL) when the save reaches
-//       STAGE: locked, front-written, back-written, recorded, temporaries-named,
-//       front-set-aside, front-in-place, back-in-place, set-aside-removed, or, while it settles
-//       what an interrupted save recorded, settled-front, settled-back-temp,
-//       settled-front-temp, settled-set-aside, settled. --named-temporaries makes every
-//       temporary page under its name at once. --as-user runs the whole program as that user
+//       STAGE: locked, front-written, back-written, recorded, front-set-aside, front-in-place,
+//       back-in-place, finished, or, while it puts in order the working folder of a killed
+//       save, settled-front, settled-record, settled. --as-user runs the whole program as that user
 //       (and its group), as another account of the machine. Prints one line per message box
 //       ("box <icon> <text>", line breaks as "|"), then "asked" when the overwrite question
 //       came, and "saved" or "not saved".
@@ -95,15 +92,12 @@ int save(const QStringList& args)
                 {QStringLiteral("front-written"), Stage::FrontWritten},
                 {QStringLiteral("back-written"), Stage::BackWritten},
                 {QStringLiteral("recorded"), Stage::Recorded},
-                {QStringLiteral("temporaries-named"), Stage::TemporariesNamed},
                 {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
                 {QStringLiteral("front-in-place"), Stage::FrontInPlace},
                 {QStringLiteral("back-in-place"), Stage::BackInPlace},
-                {QStringLiteral("set-aside-removed"), Stage::SetAsideRemoved},
+                {QStringLiteral("finished"), Stage::Finished},
                 {QStringLiteral("settled-front"), Stage::SettledFront},
-                {QStringLiteral("settled-back-temp"), Stage::SettledBackTemp},
-                {QStringLiteral("settled-front-temp"), Stage::SettledFrontTemp},
-                {QStringLiteral("settled-set-aside"), Stage::SettledSetAside},
+                {QStringLiteral("settled-record"), Stage::SettledRecord},
                 {QStringLiteral("settled"), Stage::Settled}};
             const auto stage = stages.find(args[++i]);
             if (stage == stages.end())
@@ -112,8 +106,6 @@ int save(const QStringList& args)
                 if (reached == at)
                     std::raise(SIGKILL);
             });
-        } else if (args[i] == QLatin1String("--named-temporaries")) {
-            SheetSave::setUnnamedTemporaries(false);
         } else {
             return 2;
         }

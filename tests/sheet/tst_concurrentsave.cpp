@@ -2,9 +2,9 @@
 // asks before replacing its pages, and the two pages on disk always come from one save; no save
 // holds the folder while its player reads a question or a message. A save killed at any point,
 // even while it puts in order what another killed save left, blocks no later save, and the next
-// save, whatever its name, puts in order what the killed one recorded. A lock file that another
-// account left is no obstacle. The other instance is the helper program save_helper, started
-// as a process.
+// save, whatever its name, puts in order what the killed one left in its working folder before
+// it asks anything. Nothing another account or the player put in the folder is ever taken for a
+// save's. The other instance is the helper program save_helper, started as a process.
 
 #include "SheetFixture.h"
 #include "common/MsgRecorder.h"
@@ -12,15 +12,18 @@
 #include "sheet/frmFeuille.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -69,6 +72,19 @@ std::unique_ptr<QProcess> startHelper(const QStringList& args)
     return p;
 }
 
+// The steps after which the other instance may be killed, in the order of a save.
+const char* const kSaveStages[] = {"front-written", "back-written",   "recorded", "front-set-aside",
+                                   "front-in-place", "back-in-place", "finished"};
+
+// The working folder of a save of this account in ./Perso ("Perso/.sauvegarde-0-..."), or
+// nothing when there is none or more than one.
+QString workFolder()
+{
+    const QStringList found =
+        QDir("Perso").entryList({SheetSave::fncWorkPrefix(::geteuid()) + "*"}, QDir::Dirs | QDir::Hidden);
+    return found.size() == 1 ? "Perso/" + found.first() : QString();
+}
+
 // The pages of a sheet whose two files are missing.
 const Pair kNoPair;
 
@@ -80,10 +96,11 @@ bool layEarlierPair()
         && writeFile("Perso/Anouk_2.bmp", kEarlier.back);
 }
 
-// What a finished helper printed; an empty list when it did not end well.
+// What a finished helper printed; an empty list when it did not end well. (A save that waited
+// for it let the events go on, so it may have been seen ending already.)
 QStringList helperOutput(QProcess& p)
 {
-    if (!p.waitForFinished(kPatience) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if ((p.state() != QProcess::NotRunning && !p.waitForFinished(kPatience)) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -108,10 +125,13 @@ private slots:
     void saveKilledWhileSettlingIsSettled();
     void folderMendedByHandLosesNothing_data();
     void folderMendedByHandLosesNothing();
+    void playersFileAtTheFrontAfterAKill_data();
+    void playersFileAtTheFrontAfterAKill();
     void folderIsFreeWhileThePlayerReads_data();
     void folderIsFreeWhileThePlayerReads();
-    void lockFileOfAnotherAccount_data();
-    void lockFileOfAnotherAccount();
+    void liveWorkingFolderIsLeftAlone();
+    void otherAccountLeavesItsFiles_data();
+    void otherAccountLeavesItsFiles();
 
 private:
     // The pages the helper writes for `tag` (made once per tag).
@@ -208,7 +228,7 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
     QVERIFY(!busyAtTheQuestion);
 
     const QStringList out = helperOutput(*other);
-    QVERIFY2(out.contains("saved") && !out.contains("asked"), qPrintable(out.join('\n')));
+    QVERIFY2(out.contains("saved") && !out.contains("asked"), qPrintable(out.join("\n")));
     // Asked, since the pages of the other save exist by the time this one holds the folder.
     QVERIFY(boxes.size() >= 2);
     QCOMPARE(boxes[1].buttons, MsgButtons::YesNo);
@@ -221,7 +241,7 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
         QCOMPARE(boxes.size(), 2);
         QVERIFY(pairOnDisk("Anouk") == *theirs);
     }
-    QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
 void tst_ConcurrentSave::secondSaveGivesUpWhenTheFirstDoesNotEnd()
@@ -285,14 +305,14 @@ void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
     auto killed = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--kill-at", "locked"});
     QVERIFY(killed->waitForFinished(kPatience));
     QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
-    QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({".verrou"}));
+    QCOMPARE(folderEntries("Perso"), QStringList({".verrou"}));
 
     SheetSave::setLockTimeout(0);   // any wait would end in "another save"
     MsgRecorder rec;
     pressSave(taggedSheet("Anouk", "Instance B"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
-    QCOMPARE(QDir("Perso").entryList(QDir::Files | QDir::Hidden), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
 bool tst_ConcurrentSave::killAt(const QString& stage, const QStringList& more)
@@ -313,37 +333,28 @@ void tst_ConcurrentSave::killedSaveIsSettled_data()
 {
     QTest::addColumn<QString>("stage");   // where the other instance is killed
     QTest::addColumn<bool>("earlier");    // an earlier sheet of the name was there
-    QTest::addColumn<bool>("named");      // its temporary files made under their names at once
-    for (const char* stage : {"front-written", "back-written", "recorded", "temporaries-named", "front-set-aside",
-                              "front-in-place", "back-in-place", "set-aside-removed"}) {
-        QTest::addRow("%s, earlier sheet", stage) << stage << true << false;
+    for (const char* stage : kSaveStages) {
+        QTest::addRow("%s, earlier sheet", stage) << stage << true;
         // Without an earlier front page there is nothing to set aside.
         if (QByteArray(stage) != "front-set-aside")
-            QTest::addRow("%s, first save", stage) << stage << false << false;
-    }
-    // Where the folder cannot hold a file without a name.
-    for (const char* stage : {"front-written", "back-written", "front-in-place"}) {
-        QTest::addRow("%s, earlier sheet, named temporary files", stage) << stage << true << true;
-        QTest::addRow("%s, first save, named temporary files", stage) << stage << false << true;
+            QTest::addRow("%s, first save", stage) << stage << false;
     }
 }
 
-// The other instance is killed between two steps of its save; this one then answers No to
-// the question, if asked, which changes nothing in the folder, and a save of another name
-// follows. The earlier sheet stays whole, or the killed save's pair once both of its pages
-// were in place; without either, this save goes on without asking.
+// The other instance is killed between two steps of its save. This one puts in order what the
+// killed one left before it asks anything: answered No, it leaves one whole pair in sight and
+// nothing else of the name, the earlier sheet or the killed save's pair once both of its pages
+// were in place; without either, it goes on without asking.
 void tst_ConcurrentSave::killedSaveIsSettled()
 {
     QFETCH(QString, stage);
     QFETCH(bool, earlier);
-    QFETCH(bool, named);
     const Pair before = kEarlier;
     if (earlier)
         QVERIFY(layEarlierPair());
     const auto theirs = helperPair("Instance A");
     QVERIFY(theirs);
-    QVERIFY(killAt(stage, named ? QStringList{"--named-temporaries"} : QStringList{}));
-    const QStringList afterKill = folderSnapshot("Perso");
+    QVERIFY(killAt(stage));
 
     frmFeuille* mine = taggedSheet("Anouk", "Instance B");
     const auto ours = encodedPair(mine);
@@ -353,20 +364,12 @@ void tst_ConcurrentSave::killedSaveIsSettled()
     SheetSave::setLockTimeout(0);
     pressSave(mine);
 
-    const bool complete = stage == "back-in-place" || stage == "set-aside-removed";
+    const bool complete = stage == "back-in-place" || stage == "finished";
     const bool asked = earlier || complete;
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, asked ? MsgIcon::Question : MsgIcon::Information);
-    QStringList entries = {"Anouk_1.bmp", "Anouk_2.bmp"};
-    if (asked) {
-        // Declined: the folder is as the killed save left it, byte for byte. The next save,
-        // of another name, puts in order what the killed one recorded.
-        QCOMPARE(folderSnapshot("Perso"), afterKill);
-        QVERIFY(saveHere("Basile"));
-        entries << "Basile_1.bmp" << "Basile_2.bmp";
-    }
     QVERIFY(pairOnDisk("Anouk") == (!asked ? *ours : complete ? *theirs : before));
-    QCOMPARE(QDir("Perso").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), entries);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
 void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled_data()
@@ -374,21 +377,20 @@ void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled_data()
     QTest::addColumn<QString>("killedAt");   // where the first save, of Anouk, is killed
     QTest::addColumn<bool>("earlier");       // an earlier sheet of Anouk was there
     QTest::addColumn<QString>("settling");   // where the second save, of Basile, is killed while it settles
-    for (const char* killedAt : {"temporaries-named", "front-set-aside", "front-in-place", "back-in-place"}) {
+    for (const char* killedAt : {"recorded", "front-set-aside", "front-in-place", "back-in-place"}) {
         for (const bool earlier : {true, false}) {
             if (!earlier && QByteArray(killedAt) == "front-set-aside")
                 continue;
-            for (const char* settling :
-                 {"settled-front", "settled-back-temp", "settled-front-temp", "settled-set-aside", "settled"})
+            for (const char* settling : {"settled-front", "settled-record", "settled"})
                 QTest::addRow("%s, %s, killed at %s", killedAt, earlier ? "earlier sheet" : "first save", settling)
                     << killedAt << earlier << settling;
         }
     }
 }
 
-// A save killed at any point while it puts in order what a killed save recorded leaves the
-// record, and the save after it settles the rest: Anouk's sheet is then a whole pair of one
-// save, and nothing else of either killed save is left.
+// A save killed at any point while it puts in order what a killed save left leaves the rest
+// for the save after it: Anouk's sheet is then a whole pair of one save, and nothing else of
+// either killed save is left.
 void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled()
 {
     QFETCH(QString, killedAt);
@@ -410,7 +412,7 @@ void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled()
     QStringList entries = {"Carla_1.bmp", "Carla_2.bmp"};
     if (complete || earlier)
         entries = QStringList{"Anouk_1.bmp", "Anouk_2.bmp"} + entries;
-    QCOMPARE(QDir("Perso").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), entries);
+    QCOMPARE(folderEntries("Perso"), entries);
 }
 
 void tst_ConcurrentSave::folderMendedByHandLosesNothing_data()
@@ -420,32 +422,73 @@ void tst_ConcurrentSave::folderMendedByHandLosesNothing_data()
     QTest::newRow("killed with the new front page in place") << "front-in-place";
 }
 
-// After a killed save, the player moves the set-aside page back to its name by hand, the
-// killed save's temporary back page still beside it. The earlier sheet is whole again, and no
-// later save takes that front page for the killed save's.
+// After a killed save, the player moves the set-aside page back to its name by hand, out of
+// the killed save's working folder. The earlier sheet is whole again, and no later save takes
+// that front page for the killed save's.
 void tst_ConcurrentSave::folderMendedByHandLosesNothing()
 {
     QFETCH(QString, killedAt);
     const Pair before = kEarlier;
     QVERIFY(layEarlierPair());
     QVERIFY(killAt(killedAt));
-    QVERIFY(QFile::exists("Perso/Anouk_2.tmp"));
-    QCOMPARE(::rename("Perso/Anouk_1.old", "Perso/Anouk_1.bmp"), 0);
+    const QString work = workFolder();
+    QVERIFY(!work.isEmpty());
+    QCOMPARE(::rename(QFile::encodeName(work + "/ancien.bmp").constData(), "Perso/Anouk_1.bmp"), 0);
     QVERIFY(pairOnDisk("Anouk") == before);
 
-    const QStringList mended = folderSnapshot("Perso");
     MsgRecorder rec;
     rec.answers = {MsgAnswer::OK, MsgAnswer::No};
     SheetSave::setLockTimeout(0);
     pressSave(taggedSheet("Anouk", "Instance B"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].buttons, MsgButtons::YesNo);
-    QCOMPARE(folderSnapshot("Perso"), mended);
+    QVERIFY(pairOnDisk("Anouk") == before);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 
     QVERIFY(saveHere("Basile"));
     QVERIFY(pairOnDisk("Anouk") == before);
-    QCOMPARE(QDir("Perso").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
+}
+
+void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill_data()
+{
+    QTest::addColumn<QString>("killedAt");
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("earlier front page set aside") << "front-set-aside" << true;
+    QTest::newRow("new front page in place over an earlier sheet") << "front-in-place" << true;
+    QTest::newRow("new front page in place, first save") << "front-in-place" << false;
+}
+
+// After a killed save, the player puts a file of theirs at the front page's name, the new front
+// page removed first (its inode may well go to the player's file). No later save replaces or
+// removes that file; an earlier front page that cannot go back is kept, set aside, in the
+// killed save's working folder, which blocks nothing.
+void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill()
+{
+    QFETCH(QString, killedAt);
+    QFETCH(bool, earlier);
+    if (earlier)
+        QVERIFY(layEarlierPair());
+    QVERIFY(killAt(killedAt));
+    QVERIFY(!QFile::exists("Perso/Anouk_1.bmp") || QFile::remove("Perso/Anouk_1.bmp"));
+    QVERIFY(writeFile("Perso/Anouk_1.bmp", "mes notes"));
+
+    QVERIFY(saveHere("Basile"));
+    QVERIFY(saveHere("Carla"));
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("mes notes"));
+    QStringList entries = folderEntries("Perso");
+    QString kept;
+    if (earlier) {
+        QCOMPARE(readFile("Perso/Anouk_2.bmp"), kEarlier.back);
+        kept = entries.takeFirst();
+        QVERIFY2(kept.startsWith(SheetSave::fncWorkPrefix(::geteuid())) && kept.endsWith(SheetSave::kKeptSuffix),
+                 qPrintable(kept));
+        QCOMPARE(readFile("Perso/" + kept + "/ancien.bmp"), kEarlier.front);
+    }
+    QStringList expected = {"Anouk_1.bmp", "Basile_1.bmp", "Basile_2.bmp", "Carla_1.bmp", "Carla_2.bmp"};
+    if (earlier)
+        expected.insert(1, "Anouk_2.bmp");
+    QCOMPARE(entries, expected);
 }
 
 void tst_ConcurrentSave::folderIsFreeWhileThePlayerReads_data()
@@ -461,8 +504,8 @@ void tst_ConcurrentSave::folderIsFreeWhileThePlayerReads()
 {
     QFETCH(bool, failure);
     QVERIFY(layEarlierPair());
-    if (failure)
-        QVERIFY(QDir().mkdir("Perso/Anouk_2.tmp"));   // stops the save once it holds the folder
+    if (failure)   // stops the save once it holds the folder
+        QVERIFY(QFile::remove("Perso/Anouk_2.bmp") && QDir().mkdir("Perso/Anouk_2.bmp"));
 
     bool lockTaken = false;
     QStringList otherSave;
@@ -486,73 +529,124 @@ void tst_ConcurrentSave::folderIsFreeWhileThePlayerReads()
     QVERIFY(lockTaken);
     QVERIFY2(otherSave.contains("saved"), qPrintable(otherSave.join('\n')));
     QCOMPARE(boxes.last().icon, failure ? MsgIcon::Critical : MsgIcon::Question);
-    QVERIFY(pairOnDisk("Anouk") == kEarlier);
-    QVERIFY(QFile::exists("Perso/Basile_1.bmp") && QFile::exists("Perso/Basile_2.bmp"));
-    QVERIFY(!QFile::exists("Perso/.verrou"));
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), kEarlier.front);
+    QStringList entries = {"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"};
+    QCOMPARE(folderEntries("Perso"), entries);
 }
 
-void tst_ConcurrentSave::lockFileOfAnotherAccount_data()
+// While a save waits for the folder, saves of other instances of the same account that cannot
+// take turns (the lock file's name is held by a pipe) go on beside it; none of them takes the
+// working folder of a save that is still at work for a killed one's.
+void tst_ConcurrentSave::liveWorkingFolderIsLeftAlone()
 {
-    QTest::addColumn<QString>("left");      // what the other account left
-    QTest::addColumn<QString>("message");   // the box that stops the save; empty: saved
-    QTest::newRow("a lock file it may only read") << "readable" << QString();
-    QTest::newRow("a lock file recording a killed save") << "record" << QString();
-    // A folder where only an entry's owner removes it (as /tmp): the lock file cannot be replaced.
-    QTest::newRow("a lock file it may only read, in a folder that keeps it")
-        << "kept"
-        << "box 1 Impossible d'écrire dans le fichier ./Perso/.verrou, qui réserve le dossier ./Perso/ aux "
-           "sauvegardes : permission refusée, vous n'avez pas le droit d'écrire à cet endroit.|La feuille n'a pas été "
-           "sauvegardée.";
-    QTest::newRow("a lock file it may not even read")
-        << "unreadable"
-        << "box 1 Impossible d'ouvrir le fichier ./Perso/.verrou, qui réserve le dossier ./Perso/ aux sauvegardes : "
-           "permission refusée, vous n'avez pas le droit de lire ce fichier.|La feuille n'a pas été sauvegardée.";
-}
-
-// Another account's save left its lock file in a folder that both accounts may write. A save of
-// this account locks it all the same (reading is enough for the lock), puts in order what it
-// records, and replaces it by a lock file of its own; a lock file it cannot even open stops it
-// with a message that names that file, and so does one it may not replace. As root the helper
-// turns into another account; otherwise the lock file is made read-only (or unreadable) for
-// this one.
-void tst_ConcurrentSave::lockFileOfAnotherAccount()
-{
-    QFETCH(QString, left);
-    QFETCH(QString, message);
-    const bool root = ::geteuid() == 0;
-    if (left == "kept" && !root)
-        QSKIP("the lock file is this account's own, which it may always remove");
-    const Pair before = kEarlier;
-    QVERIFY(layEarlierPair());
-    QVERIFY(::chmod(QFile::encodeName(m_scene.dir->path()).constData(), 0777) == 0
-            && ::chmod("Perso", left == "kept" ? 01777 : 0777) == 0);
+    QVERIFY(QDir().mkdir("Perso"));
+    QCOMPARE(::mkfifo("Perso/.verrou", 0666), 0);
     const auto theirs = helperPair("Instance A");
     QVERIFY(theirs);
-    if (left == "record")
-        QVERIFY(killAt("front-in-place"));
-    else
-        QVERIFY(writeFile("Perso/.verrou", {}));
-    const mode_t mode = left == "unreadable" ? (root ? 0600 : 0) : (root ? 0644 : 0444);
-    QCOMPARE(::chmod("Perso/.verrou", mode), 0);
+    const QString ready = m_scene.dir->filePath("ready");
+    const QString release = m_scene.dir->filePath("release");
+    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
+    QVERIFY2(QFile::exists(ready), "the other instance ended before it held its working folder");
+    QVERIFY(!workFolder().isEmpty());
+
+    QVERIFY(saveHere("Basile"));
+    QVERIFY(!workFolder().isEmpty());
+    QVERIFY(writeFile(release, {}));
+    const QStringList out = helperOutput(*other);
+    QVERIFY2(out.contains("saved"), qPrintable(out.join('\n')));
+    QVERIFY(pairOnDisk("Anouk") == *theirs);
+    QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
+}
+
+void tst_ConcurrentSave::otherAccountLeavesItsFiles_data()
+{
+    QTest::addColumn<QString>("left");     // what is left in ./Perso beside the player's notes
+    QTest::addColumn<bool>("another");     // left by another account (a child process of another user)
+    QTest::newRow("a lock file this account may only read") << "readable lock" << true;
+    QTest::newRow("a lock file this account may not read") << "unreadable lock" << true;
+    QTest::newRow("a lock file recording a save over this account's front page") << "record" << true;
+    QTest::newRow("a working folder under this account's name") << "working folder" << true;
+    QTest::newRow("a record written by hand in the lock file") << "record" << false;
+}
+
+// Two accounts share a folder of sheets where only an entry's owner may remove it (mode 1777,
+// as a family computer's shared game folder). The other account leaves a lock file, notes and
+// what looks like the record of a save that names this account's front page. Three saves of
+// this account of other names then go through, none waits, and nothing of either account
+// changes but the pages saved. In one account, a lock file that the player wrote with such a
+// record changes nothing either. As root, this account is a child process of another user;
+// otherwise only the one-account case runs.
+void tst_ConcurrentSave::otherAccountLeavesItsFiles()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, another);
+    const bool root = ::geteuid() == 0;
+    if (another && !root)
+        QSKIP("another account's files are made by root only");
+    const uid_t mine = another ? 65534 : ::geteuid();
+    const uid_t theirs = 65533;
+    QVERIFY(layEarlierPair());
+    QVERIFY(writeFile("Perso/notes.txt", "les notes de l'autre compte"));
+    QVERIFY(::chmod(QFile::encodeName(m_scene.dir->path()).constData(), 0777) == 0 && ::chmod("Perso", 01777) == 0);
+    struct stat front;
+    struct stat notes;
+    QVERIFY(::stat("Perso/Anouk_1.bmp", &front) == 0 && ::stat("Perso/notes.txt", &notes) == 0);
+    if (left == "record") {
+        // What an earlier save recorded before its first rename: the sheet, its temporary files
+        // (here the notes) and the earlier front page it set aside (here this account's).
+        auto id = [](const struct stat& st) {
+            return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino));
+        };
+        QVERIFY(writeFile("Perso/.verrou", "sauvegarde 1\nnom " + QByteArray("Anouk").toHex() + "\ntemporaire1 "
+                                               + id(notes) + "\ntemporaire2 " + id(notes) + "\nancienne " + id(front)
+                                               + "\nfin\n"));
+    } else if (left.endsWith("lock")) {
+        QVERIFY(writeFile("Perso/.verrou", {}) && ::chmod("Perso/.verrou", left == "readable lock" ? 0644 : 0600) == 0);
+    } else {
+        // The new front page of a killed save of this account's, as its record would name it.
+        const QString work = "Perso/" + SheetSave::fncWorkPrefix(mine) + "abcdefgh";
+        const QByteArray record = "sauvegarde 2\nnom " + QByteArray("Anouk").toHex() + "\nrecto "
+                                + QByteArray::number(kEarlier.front.size()) + ' '
+                                + QCryptographicHash::hash(kEarlier.front, QCryptographicHash::Blake2b_256).toHex()
+                                + "\nfin\n";
+        QVERIFY(QDir().mkdir(work) && ::chmod(QFile::encodeName(work).constData(), 0700) == 0
+                && writeFile(work + "/journal", record) && writeFile(work + "/verso.bmp", kEarlier.back));
+        QVERIFY(::lchown(QFile::encodeName(work + "/journal").constData(), theirs, theirs) == 0
+                && ::lchown(QFile::encodeName(work + "/verso.bmp").constData(), theirs, theirs) == 0
+                && ::lchown(QFile::encodeName(work).constData(), theirs, theirs) == 0);
+    }
+    if (another) {
+        for (const char* file : {"Perso/Anouk_1.bmp", "Perso/Anouk_2.bmp"})
+            QCOMPARE(::lchown(file, mine, mine), 0);
+        for (const char* file : {"Perso/notes.txt", "Perso/.verrou"})
+            QVERIFY(!QFile::exists(file) || ::lchown(file, theirs, theirs) == 0);
+    }
     const QStringList leftThere = folderSnapshot("Perso");
 
-    const QStringList asOther = root ? QStringList{"--as-user", "65534"} : QStringList{};
-    auto save = startHelper(asOther + QStringList{"save", m_scene.dir->path(), "Basile", "Instance B", "--lock-timeout", "0"});
-    const QStringList out = helperOutput(*save);
-    QVERIFY2(!out.isEmpty(), "the other account's save did not end well");
-    if (!message.isEmpty()) {
-        QVERIFY2(out.contains(message) && out.contains("not saved"), qPrintable(out.join('\n')));
-        QCOMPARE(folderSnapshot("Perso"), leftThere);
-        return;
+    QStringList entries = folderEntries("Perso");
+    for (const QString name : {"Basile", "Carla", "Dora"}) {
+        if (another) {
+            auto save = startHelper({"--as-user", QString::number(mine), "save", m_scene.dir->path(), name,
+                                     "Instance B", "--lock-timeout", "0"});
+            const QStringList out = helperOutput(*save);
+            QVERIFY2(out.contains("saved"), qPrintable(name + ": " + out.join('\n')));
+        } else {
+            QVERIFY2(saveHere(name), qPrintable(name));
+        }
+        entries << name + "_1.bmp" << name + "_2.bmp";
     }
-    QVERIFY2(out.contains("saved"), qPrintable(out.join('\n')));
-    QVERIFY(pairOnDisk("Anouk") == before);
-    QCOMPARE(QDir("Perso").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
-    if (root) {
+    QVERIFY(pairOnDisk("Anouk") == kEarlier);
+    QStringList now = folderSnapshot("Perso");
+    now.erase(std::remove_if(now.begin(), now.end(), [](const QString& e) { return e.contains(QRegularExpression("^(Basile|Carla|Dora)_")); }),
+              now.end());
+    QCOMPARE(now, leftThere);
+    entries.sort();
+    QCOMPARE(folderEntries("Perso"), entries);
+    if (another) {
         struct stat st;
         QCOMPARE(::stat("Perso/Basile_1.bmp", &st), 0);
-        QCOMPARE(st.st_uid, uid_t(65534));
+        QCOMPARE(st.st_uid, mine);
     }
 }
 

@@ -99,7 +99,8 @@ std::shared_ptr<clsMutation> secretPower()
 }
 
 // Makes `kind` at `path`: "fifo", "folder", "device" (a null device; false when the system
-// refuses it), "device link" (a link to a zero device, see HostileFiles.h), "link" (to a file outside) or "file".
+// refuses it), "device link" (a link to a zero device, see HostileFiles.h), "link" (to a file
+// outside), "hard link" (another name of a file outside) or "file".
 bool makeThing(const QString& path, const QString& kind)
 {
     const QByteArray p = QFile::encodeName(path);
@@ -113,6 +114,8 @@ bool makeThing(const QString& path, const QString& kind)
         return putNotAFile(path, NotAFile::LinkToDevZero);
     if (kind == "link")
         return writeFile("précieux", "à garder") && QFile::link(QDir().absoluteFilePath("précieux"), path);
+    if (kind == "hard link")
+        return writeFile("précieux", "à garder") && ::link("précieux", p.constData()) == 0;
     return writeFile(path, "a file");
 }
 
@@ -258,7 +261,6 @@ void tst_SheetSave::init()
 void tst_SheetSave::cleanup()
 {
     SheetSave::setWriteFunction({});
-    SheetSave::setUnnamedTemporaries(true);
     SheetSave::setStageHook({});
     SheetSave::setLockTimeout(5000);
     while (!m_mounts.isEmpty())
@@ -706,59 +708,54 @@ void tst_SheetSave::nameTooLongForTheDisk()
 
 void tst_SheetSave::failedWriteLosesNothing_data()
 {
-    QTest::addColumn<QString>("failingFile");   // the temporary file whose writing fails
+    QTest::addColumn<int>("failingPage");   // the page whose writing fails: 1 front, 2 back
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");        // empty: the save goes through
     QTest::addColumn<QString>("page");
-    QTest::addColumn<bool>("named");            // temporary files made under their names at once
     struct Row {
         const char* tag;
-        const char* file;
+        int page;
         int error;
         QString reason;
-        const char* page;
+        const char* pageName;
     };
     const Row rows[] = {
-        {"disk full in the front page", "Anouk_1.tmp", ENOSPC, "le disque est plein", "_1.bmp"},
-        {"disk full in the back page", "Anouk_2.tmp", ENOSPC, "le disque est plein", "_2.bmp"},
-        {"quota reached", "Anouk_2.tmp", EDQUOT, "votre quota d'espace disque est atteint", "_2.bmp"},
+        {"disk full in the front page", 1, ENOSPC, "le disque est plein", "_1.bmp"},
+        {"disk full in the back page", 2, ENOSPC, "le disque est plein", "_2.bmp"},
+        {"quota reached", 2, EDQUOT, "votre quota d'espace disque est atteint", "_2.bmp"},
         // Permissions bind no one when the tests run as root: the reason comes injected.
-        {"permission refused", "Anouk_1.tmp", EACCES,
+        {"permission refused", 1, EACCES,
          "permission refusée, vous n'avez pas le droit d'écrire à cet endroit", "_1.bmp"},
-        {"input-output error", "Anouk_1.tmp", EIO, "erreur de lecture ou d'écriture sur le disque", "_1.bmp"},
-        {"file size limit", "Anouk_1.tmp", EFBIG, "le fichier dépasserait la taille permise", "_1.bmp"},
-        {"uncommon reason inside a French sentence", "Anouk_2.tmp", ESTALE,
+        {"input-output error", 1, EIO, "erreur de lecture ou d'écriture sur le disque", "_1.bmp"},
+        {"file size limit", 1, EFBIG, "le fichier dépasserait la taille permise", "_1.bmp"},
+        {"uncommon reason inside a French sentence", 2, ESTALE,
          QStringLiteral("le système signale « %1 » (erreur %2)").arg(QString::fromLocal8Bit(std::strerror(ESTALE))).arg(ESTALE),
          "_2.bmp"},
         // A write interrupted by a signal is made again, and the save goes through.
-        {"interrupted write", "Anouk_1.tmp", EINTR, QString(), "_1.bmp"},
+        {"interrupted write", 1, EINTR, QString(), "_1.bmp"},
     };
-    for (const bool named : {false, true})
-        for (const Row& r : rows)
-            QTest::addRow("%s%s", r.tag, named ? ", named temporary files" : "")
-                << r.file << r.error << r.reason << r.page << named;
+    for (const Row& r : rows)
+        QTest::addRow("%s", r.tag) << r.page << r.error << r.reason << r.pageName;
 }
 
 void tst_SheetSave::failedWriteLosesNothing()
 {
-    QFETCH(QString, failingFile);
+    QFETCH(int, failingPage);
     QFETCH(int, error);
     QFETCH(QString, reason);
     QFETCH(QString, page);
-    QFETCH(bool, named);
     QVERIFY(earlierPair());
-    SheetSave::setUnnamedTemporaries(!named);
     // Every other write into that file fails: the first writes some bytes, the next fails, as
-    // when the disk fills while the page is written. The temporary files are told apart by the
-    // order in which they are first written: the front page's, then the back page's.
+    // when the disk fills while the page is written. The files of the working folder are told
+    // apart by the order in which they are first written: the front page's, then the back
+    // page's.
     QList<ino_t> files;
     int calls = 0;
     SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
         struct stat st;
         if (::fstat(fd, &st) == 0 && !files.contains(st.st_ino))
             files.append(st.st_ino);
-        const QString file = QStringLiteral("Anouk_%1.tmp").arg(files.indexOf(st.st_ino) + 1);
-        if (file != failingFile || calls++ % 2 == 0)
+        if (files.indexOf(st.st_ino) + 1 != failingPage || calls++ % 2 == 0)
             return long(::write(fd, data, qMin(size, 4096ul)));
         errno = error;
         return -1;
@@ -837,13 +834,6 @@ void tst_SheetSave::somethingAtANameNeverBlocks_data()
     const QString notSaved = "\nLa feuille n'a pas été sauvegardée.";
     const QString noFolder = "Impossible de créer le dossier ./Perso/ : %1 se trouve là où un dossier devrait être."
                              + notSaved;
-    const QString lockTaken = "Impossible de réserver le dossier ./Perso/ pour la sauvegarde : %1 porte le nom "
-                              "./Perso/.verrou, que la sauvegarde réserve à son verrou. Déplacez-le ou "
-                              "supprimez-le, puis sauvegardez à nouveau."
-                              + notSaved;
-    const QString inTheWay = "Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : un dossier porte le nom "
-                             "./Perso/Anouk_%2."
-                             + notSaved;
     const QString fifo = "un tube nommé (FIFO)";
     const QString device = "un périphérique";
 
@@ -852,29 +842,18 @@ void tst_SheetSave::somethingAtANameNeverBlocks_data()
     QTest::newRow("link to a device as the folder")
         << "Perso" << "device link" << noFolder.arg("un lien symbolique qui ne mène à aucun dossier") << 2;
 
-    QTest::newRow("pipe at the lock") << "Perso/.verrou" << "fifo" << lockTaken.arg(fifo) << 2;
-    QTest::newRow("device at the lock") << "Perso/.verrou" << "device" << lockTaken.arg(device) << 2;
-    QTest::newRow("folder at the lock") << "Perso/.verrou" << "folder" << lockTaken.arg("un dossier") << 2;
-    QTest::newRow("link at the lock") << "Perso/.verrou" << "device link" << lockTaken.arg("un lien symbolique") << 2;
+    // Whatever holds the lock file's name and cannot serve as one is left as it is, and the
+    // save goes on without taking turns.
+    for (const char* kind : {"fifo", "device", "folder", "device link", "link", "hard link"})
+        QTest::addRow("%s at the lock", kind) << "Perso/.verrou" << kind << QString() << 2;
 
-    // What no save made at a temporary name stays as it is, and the save that needs the name
-    // stops, naming what is there.
-    const QString taken = "Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : %2 porte le nom "
-                          "./Perso/Anouk_%3."
-                          + notSaved;
-    for (const char* temp : {"1.tmp", "2.tmp"}) {
+    // The names where an earlier version of the program put its temporary pages are no
+    // save's: what is there stays as it is.
+    for (const char* temp : {"1.tmp", "2.tmp", "1.old"}) {
         const QString at = QString("Perso/Anouk_") + temp;
-        const QString page(temp[0]);
-        QTest::addRow("pipe at _%s", temp) << at << "fifo" << taken.arg(page, fifo, temp) << 2;
-        QTest::addRow("device at _%s", temp) << at << "device" << taken.arg(page, device, temp) << 2;
-        QTest::addRow("link to a device at _%s", temp) << at << "device link"
-                                                       << taken.arg(page, "un lien symbolique", temp) << 2;
-        QTest::addRow("link to a file at _%s", temp) << at << "link" << taken.arg(page, "un lien symbolique", temp) << 2;
-        QTest::addRow("folder at _%s", temp) << at << "folder" << inTheWay.arg(temp[0]).arg(temp) << 2;
+        for (const char* kind : {"fifo", "device", "device link", "link", "folder"})
+            QTest::addRow("%s at _%s", kind, temp) << at << kind << QString() << 2;
     }
-    // Without an earlier front page to set aside, a save does not need the set-aside name.
-    QTest::newRow("pipe at _1.old") << "Perso/Anouk_1.old" << "fifo" << QString() << 2;
-    QTest::newRow("folder at _1.old") << "Perso/Anouk_1.old" << "folder" << QString() << 2;
 
     // At a page's name: replaced (an earlier front page is asked about), never opened.
     QTest::newRow("pipe at the front page") << "Perso/Anouk_1.bmp" << "fifo" << QString() << 3;
@@ -916,7 +895,7 @@ void tst_SheetSave::somethingAtANameNeverBlocks()
         QCOMPARE(folderEntries("Perso"), entries);
         const QString problem = bothPagesProblem("Anouk");
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        if (kind == "link")
+        if (kind.endsWith("link") && kind != "device link")
             QCOMPARE(readFile("précieux"), QByteArray("à garder"));
     } else {
         QCOMPARE(failedSave("Anouk"), message);
@@ -942,7 +921,8 @@ void tst_SheetSave::leftoverLockIsTakenAtOnce_data()
 }
 
 // A lock file left by a save that was killed names no live save: the next one takes it
-// without waiting, and removes it when it ends.
+// without waiting. It is only locked, never read or written: an empty one goes with the save
+// that ends, one that holds something stays as it is.
 void tst_SheetSave::leftoverLockIsTakenAtOnce()
 {
     QFETCH(QByteArray, content);
@@ -953,81 +933,58 @@ void tst_SheetSave::leftoverLockIsTakenAtOnce()
     pressSave(taggedSheet("Anouk", "Joueuse"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
-    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    QStringList entries = {"Anouk_1.bmp", "Anouk_2.bmp"};
+    if (!content.isEmpty()) {
+        entries.prepend(".verrou");
+        QCOMPARE(readFile("Perso/.verrou"), content);
+    }
+    QCOMPARE(folderEntries("Perso"), entries);
 }
 
 void tst_SheetSave::whatNoSaveRecordedStays_data()
 {
     QTest::addColumn<QStringList>("before");   // ./Perso before the save; "=PAGE": a page another save wrote
     QTest::addColumn<bool>("asked");           // the overwrite question comes
-    QTest::addColumn<QString>("message");      // the message that stops the save answered Yes; empty: saved
     const QStringList earlier = {"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"};
-    const QString notSaved = "\nLa feuille n'a pas été sauvegardée.";
-    auto stops = [&](const char* page, const QString& what, const char* at) {
-        return QStringLiteral("Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : %2 porte le nom ./Perso/Anouk_%3.")
-                   .arg(page, what, at)
-            + notSaved;
-    };
-    const QString file = "un fichier";
 
-    // Notes of the player's, and a genuine page that another save wrote, at each working name,
-    // with and without an earlier sheet. The temporary names are needed by every save, the
-    // set-aside name only where there is an earlier front page to set aside.
+    // Notes of the player's, and a genuine page that another save wrote, at each name where an
+    // earlier version of the program put its temporary pages, with and without an earlier sheet.
     for (const char* content : {"mes notes", "PAGE"}) {
         const char* what = QByteArray(content) == "PAGE" ? "a page of another save" : "notes";
         for (const char* at : {"1.tmp", "2.tmp", "1.old"}) {
             const QString laid = QString("Anouk_%1=%2").arg(at, content);
-            const char* page = at[0] == '2' ? "2" : "1";
-            QTest::addRow("%s at _%s, earlier sheet", what, at) << earlier + QStringList{laid} << true << stops(page, file, at);
-            QTest::addRow("%s at _%s, first save", what, at)
-                << QStringList{laid} << false << (QByteArray(at) == "1.old" ? QString() : stops(page, file, at));
+            QTest::addRow("%s at _%s, earlier sheet", what, at) << earlier + QStringList{laid} << true;
+            QTest::addRow("%s at _%s, first save", what, at) << QStringList{laid} << false;
         }
     }
-    QTest::newRow("notes at _1.old and _1.tmp, earlier sheet")
-        << earlier + QStringList{"Anouk_1.old=mes notes", "Anouk_1.tmp=mes notes"} << true << stops("1", file, "1.tmp");
-
-    // What an interrupted save of an earlier version of the program could leave: without a
-    // record of this program's, none of it counts as a save's.
-    QTest::newRow("in the front page") << earlier + QStringList{"Anouk_1.tmp=the"} << true << stops("1", file, "1.tmp");
-    QTest::newRow("in the back page") << earlier + QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=the"} << true
-                                      << stops("1", file, "1.tmp");
+    // What an interrupted save of an earlier version of the program could leave, with its lock
+    // file and the record it held: none of it counts as a save's.
+    const QString record = ".verrou=sauvegarde 1\nnom 416e6f756b\ntemporaire1 2049 131\ntemporaire2 2049 132\n"
+                           "ancienne 2049 130\nfin\n";
     QTest::newRow("front set aside")
-        << QStringList{"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front", "Anouk_2.tmp=their back"}
-        << false << stops("1", file, "1.tmp");
+        << QStringList{"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
+                       "Anouk_2.tmp=their back", record}
+        << false;
     QTest::newRow("new front in place")
-        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"}
-        << true << stops("2", file, "2.tmp");
-    QTest::newRow("both in place, set-aside page left")
-        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back"} << true
-        << stops("1", file, "1.old");
-    QTest::newRow("first save, both pages temporary")
-        << QStringList{"Anouk_1.tmp=their front", "Anouk_2.tmp=their back"} << false << stops("1", file, "1.tmp");
+        << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back",
+                       "Anouk_2.tmp=their back", record}
+        << true;
     QTest::newRow("first save, new front in place")
-        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.tmp=their back"} << true << stops("2", file, "2.tmp");
-    QTest::newRow("earlier back page alone, new front in place")
-        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.bmp=old back", "Anouk_2.tmp=their back"} << true
-        << stops("2", file, "2.tmp");
-    QTest::newRow("earlier front a link to nothing, set aside")
-        << QStringList{"Anouk_1.old->nulle part", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
-                       "Anouk_2.tmp=their back"}
-        << false << stops("1", file, "1.tmp");
-    QTest::newRow("a pipe at the back's temporary name")
-        << earlier + QStringList{"Anouk_2.tmp|fifo"} << true << stops("2", "un tube nommé (FIFO)", "2.tmp");
+        << QStringList{"Anouk_1.bmp=their front", "Anouk_2.tmp=their back", record} << true;
+    QTest::newRow("a pipe at the back's temporary name") << earlier + QStringList{"Anouk_2.tmp|fifo"} << true;
     QTest::newRow("a link at the front's temporary name")
         << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=their back",
                        "Anouk_1.tmp->Anouk_1.old"}
-        << true << stops("1", "un lien symbolique", "1.tmp");
+        << true;
 }
 
-// A save acts only on what a save recorded: whatever else sits at the names it works with
-// stays as it is. Answered No, the save changes nothing in the folder; answered Yes, it stops
-// with a message naming what holds a name it needs, again changing nothing, or it saves and
-// leaves what it did not need.
+// A save acts only on what a save of its own made: whatever else sits in the folder stays as it
+// is. Answered No, the save changes nothing in the folder; answered Yes, it saves and leaves
+// everything but the two pages it replaced.
 void tst_SheetSave::whatNoSaveRecordedStays()
 {
     QFETCH(QStringList, before);
     QFETCH(bool, asked);
-    QFETCH(QString, message);
     QByteArray page;
     QVERIFY(encodedPage(page));
     for (QString& e : before)
@@ -1052,11 +1009,6 @@ void tst_SheetSave::whatNoSaveRecordedStays()
     pressSave(taggedSheet("Anouk", "Joueuse"));
     QCOMPARE(rec.boxes.size(), asked ? 3 : 2);
     QCOMPARE(rec.boxes.size() > 1 && rec.boxes[1].buttons == MsgButtons::YesNo, asked);
-    if (!message.isEmpty()) {
-        QCOMPARE(rec.boxes.last().text, message);
-        QCOMPARE(folderSnapshot("Perso"), state);
-        return;
-    }
     QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
     const QString problem = bothPagesProblem("Anouk");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -1064,6 +1016,13 @@ void tst_SheetSave::whatNoSaveRecordedStays()
     for (const QString& entry : state)
         if (!entry.startsWith("Anouk_1.bmp ") && !entry.startsWith("Anouk_2.bmp "))
             QVERIFY2(after.contains(entry), qPrintable(entry));
+    // ... and nothing else is there.
+    QStringList names = folderEntries("Perso");
+    for (const QString& entry : state)
+        names.removeAll(entry.section(' ', 0, 0));
+    names.removeAll("Anouk_1.bmp");
+    names.removeAll("Anouk_2.bmp");
+    QCOMPARE(names, QStringList());
 }
 
 void tst_SheetSave::folderReplacedDuringTheSave_data()
@@ -1182,8 +1141,9 @@ void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
         QCOMPARE(boxes.last().icon, MsgIcon::Information);
         QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
     } else {
-        // Declined at the second question: the folder holds what the player left there.
-        QCOMPARE(folderState("Perso"), QStringList({".verrou=", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back"}));
+        // Declined at the second question: the folder holds what the player left there (the
+        // empty lock file went with the save that took it).
+        QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=their front", "Anouk_2.bmp=old back"}));
     }
 }
 
@@ -1217,12 +1177,12 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook_data()
            "sauvegarde."
                + notSaved;
     // A name found free or an entry found there, then not.
-    QTest::newRow("a file put at a temporary name after the look")
-        << "sheet" << int(Stage::Recorded) << "file at _2.tmp"
-        << "Impossible d'enregistrer le fichier ./Perso/Anouk_2.bmp : le dossier ./Perso/ a changé pendant la sauvegarde."
+    QTest::newRow("a file put at the front page's name after the look")
+        << "sheet" << int(Stage::FrontSetAside) << "file at the front"
+        << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le dossier ./Perso/ a changé pendant la sauvegarde."
                + notSaved;
     QTest::newRow("the earlier front page removed after the look")
-        << "sheet" << int(Stage::TemporariesNamed) << "front removed"
+        << "sheet" << int(Stage::Recorded) << "front removed"
         << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le dossier ./Perso/ a changé pendant la sauvegarde."
                + notSaved;
 }
@@ -1258,8 +1218,8 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
         else if (change == "folder removed")
             QDir().mkdir("Sauvées") && QDir().rename("Perso/Anouk_1.bmp", "Sauvées/Anouk_1.bmp")
                 && QDir().rename("Perso/Anouk_2.bmp", "Sauvées/Anouk_2.bmp") && QDir().rmdir("Perso");
-        else if (change == "file at _2.tmp")
-            writeFile("Perso/Anouk_2.tmp", "mes notes");
+        else if (change == "file at the front")
+            writeFile("Perso/Anouk_1.bmp", "mes notes");
         else if (change == "front removed")
             QFile::remove("Perso/Anouk_1.bmp");
     };
@@ -1282,10 +1242,19 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
     QVERIFY(!boxes.isEmpty());
     QCOMPARE(boxes.last().icon, MsgIcon::Critical);
     QCOMPARE(boxes.last().text, message);
-    // A save that stopped in the folder leaves the earlier sheet, and nothing of its own.
-    if (change == "file at _2.tmp")
-        QCOMPARE(folderState("Perso"),
-                 QStringList({"Anouk_1.bmp=old front", "Anouk_2.bmp=old back", "Anouk_2.tmp=mes notes"}));
+    // A save that stopped in the folder leaves the earlier sheet, and nothing of its own. What
+    // came at the front page's name stays; the earlier front page, which cannot go back there,
+    // is kept in the save's working folder, set aside.
+    if (change == "file at the front") {
+        const QStringList state = folderState("Perso");
+        QCOMPARE(state.size(), 3);
+        QCOMPARE(state.mid(1), QStringList({"Anouk_1.bmp=mes notes", "Anouk_2.bmp=old back"}));
+        QVERIFY2(state[0].startsWith(SheetSave::fncWorkPrefix(::geteuid())) && state[0].endsWith("-conserve/"),
+                 qPrintable(state[0]));
+        const QString kept = "Perso/" + state[0].chopped(1);
+        QCOMPARE(folderEntries(kept), QStringList({"ancien.bmp", "journal", "recto.bmp", "verrou", "verso.bmp"}));
+        QCOMPARE(readFile(kept + "/ancien.bmp"), QByteArray("old front"));
+    }
     if (change == "front removed")
         QCOMPARE(folderState("Perso"), QStringList({"Anouk_2.bmp=old back"}));
     if (change == "folder removed")
