@@ -321,14 +321,20 @@ bool settlePages(int dir, int work)
 }
 
 // Empties the working folder `work`, named `name` in `dir`, and removes it; the record goes
-// first. What a save did not put there stays, and the folder with it.
-void removeWorkFolder(int dir, int work, const QByteArray& name, bool settling)
+// first, the lock file `held` last, once given up (a file removed while open may stay in sight
+// until it is closed, on a disk reached through FUSE). What a save did not put there stays, and
+// the folder with it.
+void removeWorkFolder(int dir, int work, const QByteArray& name, int& held, bool settling)
 {
     ::unlinkat(work, kJournal, 0);
     if (settling)
         reach(Stage::SettledRecord);
-    for (const char* file : {kAncien, kVerso, kRecto, kWorkLock})
+    for (const char* file : {kAncien, kVerso, kRecto})
         ::unlinkat(work, file, 0);
+    if (held >= 0)
+        ::close(held);
+    held = -1;
+    ::unlinkat(work, kWorkLock, 0);
     ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
 }
 
@@ -361,18 +367,19 @@ void settleLeftovers(int dir)
         const int work = openWorkFolder(dir, name);
         if (work < 0)
             continue;
-        const int held = ::openat(work, kWorkLock, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int lockFd = ::openat(work, kWorkLock, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         // Its save is still at work (or that cannot be told): left alone.
-        if ((held < 0 && errno != ENOENT) || (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) != 0)) {
-            if (held >= 0)
-                ::close(held);
+        if ((lockFd < 0 && errno != ENOENT) || (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) != 0)) {
+            if (lockFd >= 0)
+                ::close(lockFd);
             ::close(work);
             continue;
         }
+        int held = lockFd;
         const bool settled = settlePages(dir, work);
         reach(Stage::SettledFront);
         if (settled)
-            removeWorkFolder(dir, work, name, true);
+            removeWorkFolder(dir, work, name, held, true);
         else
             keepWorkFolder(dir, name);
         reach(Stage::Settled);
@@ -670,7 +677,7 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
     if (made != 0)
         return Failure{Step::WorkFolder, kFolder, made, Entry::None, {}, folderGone(m_dir)};
     const int work = openWorkFolder(m_dir, workName);
-    const int held = work < 0 ? -1 : ::openat(work, kWorkLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int held = work < 0 ? -1 : ::openat(work, kWorkLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (held < 0) {
         const int error = work < 0 ? ENOENT : errno;
         if (work >= 0)
@@ -681,10 +688,11 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
     ::flock(held, LOCK_EX | LOCK_NB);
     auto finish = [&](bool settled) {
         if (settled)
-            removeWorkFolder(m_dir, work, workName, false);
+            removeWorkFolder(m_dir, work, workName, held, false);
         else
             keepWorkFolder(m_dir, workName);
-        ::close(held);
+        if (held >= 0)
+            ::close(held);
         ::close(work);
     };
     // A failure puts the earlier pair back as a later save would, from the working folder.

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,8 @@ private slots:
     void folderIsFreeWhileThePlayerReads_data();
     void folderIsFreeWhileThePlayerReads();
     void liveWorkingFolderIsLeftAlone();
+    void killedSaveOnOtherDisks_data();
+    void killedSaveOnOtherDisks();
     void otherAccountLeavesItsFiles_data();
     void otherAccountLeavesItsFiles();
 
@@ -143,6 +146,7 @@ private:
 
     SheetScene m_scene;
     std::map<QString, Pair> m_helperPairs;
+    QStringList m_mounts;
 };
 
 void tst_ConcurrentSave::initTestCase()
@@ -160,6 +164,8 @@ void tst_ConcurrentSave::cleanup()
 {
     SheetSave::setLockTimeout(5000);
     SheetSave::setStageHook({});
+    while (!m_mounts.isEmpty())
+        ::umount2(QFile::encodeName(m_mounts.takeLast()).constData(), MNT_DETACH);
     m_scene.tearDown();
 }
 
@@ -557,6 +563,76 @@ void tst_ConcurrentSave::liveWorkingFolderIsLeftAlone()
     QVERIFY2(out.contains("saved"), qPrintable(out.join('\n')));
     QVERIFY(pairOnDisk("Anouk") == *theirs);
     QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
+}
+
+void tst_ConcurrentSave::killedSaveOnOtherDisks_data()
+{
+    QTest::addColumn<QString>("disk");    // the file system of ./Perso
+    QTest::addColumn<QString>("stage");   // where the other instance is killed
+    // ext4 gives the inode of a file that was removed to the next file made; FAT (here through
+    // FUSE) has no files without a name, no hard links and no owners or modes of its own.
+    for (const char* disk : {"ext4", "vfat"})
+        for (const char* stage : kSaveStages)
+            QTest::addRow("%s, killed at %s", disk, stage) << disk << stage;
+}
+
+// ./Perso is a small disk of its own, made for the test (as root; skipped elsewhere). After a
+// save over an earlier sheet is killed at each step, the player puts notes at the names where
+// an earlier version of the program put its temporary pages, and more files besides. The next
+// save, of another name, puts the killed one's pair in order and touches none of the player's
+// files; the save after it, of the killed one's name, is asked about one whole pair.
+void tst_ConcurrentSave::killedSaveOnOtherDisks()
+{
+    QFETCH(QString, disk);
+    QFETCH(QString, stage);
+    if (::geteuid() != 0)
+        QSKIP("a disk is mounted by root only");
+    const QString maker = QStandardPaths::findExecutable("mkfs." + disk, {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (maker.isEmpty())
+        QSKIP(qPrintable("mkfs." + disk + " is missing"));
+    const QString image = m_scene.dir->filePath("disque.img");
+    QFile img(image);
+    QVERIFY(img.open(QIODevice::WriteOnly) && img.resize(qint64(32) << 20));
+    img.close();
+    QProcess make;
+    make.setStandardOutputFile(QProcess::nullDevice());
+    make.start(maker, {image});
+    QVERIFY(make.waitForFinished(kPatience) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0);
+    QVERIFY(QDir().mkdir("Perso"));
+    QProcess mount;
+    mount.setStandardOutputFile(QProcess::nullDevice());
+    if (disk == "vfat")
+        mount.start("fusefat", {"-o", "rw+", image, m_scene.dir->filePath("Perso")});
+    else
+        mount.start("mount", {"-o", "loop", image, m_scene.dir->filePath("Perso")});
+    if (!mount.waitForFinished(kPatience) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable("a disk of " + disk + " cannot be mounted here"));
+    m_mounts << m_scene.dir->filePath("Perso");
+    QVERIFY(QDir("Perso/lost+found").removeRecursively());   // made by mkfs.ext4
+    QVERIFY(writeFile("Perso/Anouk_1.bmp", kEarlier.front) && writeFile("Perso/Anouk_2.bmp", kEarlier.back));
+    const auto theirs = helperPair("Instance A");
+    QVERIFY(theirs);
+    QVERIFY(killAt(stage));
+
+    const QStringList notes = {"Anouk_1.tmp", "Anouk_2.tmp", "Anouk_1.old", "notes 1", "notes 2", "notes 3"};
+    for (const QString& n : notes)
+        QVERIFY(writeFile("Perso/" + n, "mes notes"));
+    QVERIFY(saveHere("Basile"));
+    const bool complete = stage == "back-in-place" || stage == "finished";
+    QVERIFY(pairOnDisk("Anouk") == (complete ? *theirs : kEarlier));
+    for (const QString& n : notes)
+        QCOMPARE(readFile("Perso/" + n), QByteArray("mes notes"));
+    QStringList entries = notes + QStringList{"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"};
+    entries.sort(Qt::CaseInsensitive);
+    QStringList there = folderEntries("Perso");
+    there.sort(Qt::CaseInsensitive);
+    QCOMPARE(there, entries);
+
+    MsgRecorder rec;
+    rec.answers = {MsgAnswer::OK, MsgAnswer::No};
+    pressSave(taggedSheet("Anouk", "Instance B"));
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].buttons, MsgButtons::YesNo);
 }
 
 void tst_ConcurrentSave::otherAccountLeavesItsFiles_data()

@@ -10,6 +10,7 @@
 #include "sheet/SheetSave.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -231,6 +233,12 @@ private slots:
     void frontChangedWhileAskingIsAskedAgain();
     void reasonNamesWhatIsThereAtTheSecondLook_data();
     void reasonNamesWhatIsThereAtTheSecondLook();
+    void lockFileReplacedWhileWaitingIsWaitedFor();
+    void windowPaintsWhileTheSaveWaits();
+    void workingFolderThatCannotBeSettledIsSetAsideOnce_data();
+    void workingFolderThatCannotBeSettledIsSetAsideOnce();
+    void onlyThisAccountsWorkingFoldersAreSettled_data();
+    void onlyThisAccountsWorkingFoldersAreSettled();
 
 private:
     frmPersonnage* newEditor(const QString& caption);
@@ -1259,6 +1267,179 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
         QCOMPARE(folderState("Perso"), QStringList({"Anouk_2.bmp=old back"}));
     if (change == "folder removed")
         QCOMPARE(folderState("Sauvées"), QStringList({"Anouk_1.bmp=old front", "Anouk_2.bmp=old back"}));
+}
+
+// Another save holds the lock file while this one waits. Before giving the folder up, it moves
+// the lock file away and a third save takes the one put at its name: the turn taken on the
+// file moved away is no turn, and this save goes on waiting, for the third one now.
+void tst_SheetSave::lockFileReplacedWhileWaitingIsWaitedFor()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    int first = ::open("Perso/.verrou", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    QVERIFY(first >= 0);
+    QCOMPARE(::flock(first, LOCK_EX | LOCK_NB), 0);
+    int third = -1;
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage != SheetSave::Stage::Waiting || first < 0)
+            return;
+        third = ::rename("Perso/.verrou", "Perso/ancien verrou") == 0
+                    ? ::open("Perso/.verrou", O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                    : -1;
+        if (third >= 0 && ::flock(third, LOCK_EX | LOCK_NB) != 0) {
+            ::close(third);
+            third = -1;
+        }
+        ::close(first);
+        first = -1;
+    });
+    SheetSave::setLockTimeout(300);
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    const bool thirdHeld = third >= 0;
+    if (third >= 0)
+        ::close(third);
+    if (first >= 0)
+        ::close(first);
+
+    QVERIFY(thirdHeld);
+    QCOMPARE(rec.boxes.size(), 2);
+    QVERIFY2(rec.boxes[1].text.startsWith("Une autre sauvegarde est en cours dans le dossier ./Perso/"),
+             qPrintable(rec.boxes[1].text));
+    QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "ancien verrou"}));
+}
+
+// While a save waits for another one, its windows keep painting and show the busy cursor.
+void tst_SheetSave::windowPaintsWhileTheSaveWaits()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    int held = ::open("Perso/.verrou", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    f->pctRecto->installEventFilter(&counter);
+    int paintsWhileWaiting = -1;
+    bool busy = false;
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage != SheetSave::Stage::Waiting)
+            return;
+        // A window uncovered while the save waits: it is painted again, then the other save ends.
+        QTimer::singleShot(50, f, [&] {
+            counter.paints = 0;
+            f->pctRecto->update();
+        });
+        QTimer::singleShot(400, f, [&] {
+            paintsWhileWaiting = counter.paints;
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            ::close(held);
+            held = -1;
+        });
+    });
+    SheetSave::setLockTimeout(3000);
+    Watchdog watchdog(30, "a save waiting for another one");
+    MsgRecorder rec;
+    pressSave(f);
+    if (held >= 0)
+        ::close(held);
+
+    QVERIFY2(paintsWhileWaiting > 0, qPrintable(QString::number(paintsWhileWaiting)));
+    QVERIFY(busy);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+}
+
+void tst_SheetSave::workingFolderThatCannotBeSettledIsSetAsideOnce_data()
+{
+    QTest::addColumn<QByteArray>("record");   // the working folder's record; it also holds an earlier front page
+    auto record = [](const QString& name) {
+        return "sauvegarde 2\nnom " + name.toUtf8().toHex() + "\nrecto 9 " + QByteArray(64, 'a') + "\nfin\n";
+    };
+    QTest::newRow("a sheet whose name is too long for the disk") << record(QString(300, u'é'));
+    QTest::newRow("a sheet whose name holds a slash") << record("Anouk/../../Ailleurs");
+    QTest::newRow("a record cut short") << record("Anouk").left(30);
+    QTest::newRow("no record") << QByteArray();
+}
+
+// A working folder of this account whose save is over, and which cannot be put in order (the
+// earlier front page it keeps has no name to go back to), is set aside once with what it holds;
+// it stops no save of any name and no later save looks at it again.
+void tst_SheetSave::workingFolderThatCannotBeSettledIsSetAsideOnce()
+{
+    QFETCH(QByteArray, record);
+    const QString work = "Perso/" + SheetSave::fncWorkPrefix(::geteuid()) + "k1lled00";
+    QVERIFY(QDir().mkpath(work) && ::chmod(QFile::encodeName(work).constData(), 0700) == 0);
+    QVERIFY(writeFile(work + "/ancien.bmp", "old front") && writeFile(work + "/verso.bmp", "their back"));
+    if (!record.isEmpty())
+        QVERIFY(writeFile(work + "/journal", record));
+    QVERIFY(writeFile("Perso/Anouk_2.bmp", "old back"));
+    const QStringList inside = folderSnapshot(work);
+
+    SheetSave::setLockTimeout(0);
+    for (const char* name : {"Basile", "Anouk"}) {
+        MsgRecorder rec;
+        pressSave(taggedSheet(name, "Joueuse"));
+        QCOMPARE(rec.boxes.size(), 2);
+        QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    }
+    const QString kept = work + SheetSave::kKeptSuffix;
+    QCOMPARE(folderSnapshot(kept), inside);
+    QStringList entries = folderEntries("Perso");
+    QCOMPARE(entries.takeFirst(), QFileInfo(kept).fileName());
+    QCOMPARE(entries, QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_SheetSave::onlyThisAccountsWorkingFoldersAreSettled_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a folder") << "link";
+    QTest::newRow("a folder others may write into") << "open to others";
+    QTest::newRow("a folder of another account") << "another account";
+    QTest::newRow("a name one letter longer") << "longer name";
+}
+
+// What holds the name of a working folder of this account without being one is no save's, and
+// stays as it is, though it records the removal of the player's front page.
+void tst_SheetSave::onlyThisAccountsWorkingFoldersAreSettled()
+{
+    QFETCH(QString, kind);
+    if (kind == "another account" && ::geteuid() != 0)
+        QSKIP("another account's folder is made by root only");
+    QVERIFY(earlierPair());
+    const QString name = SheetSave::fncWorkPrefix(::geteuid()) + (kind == "longer name" ? "abcdefghi" : "abcdefgh");
+    const QString folder = kind == "link" ? "Ailleurs" : "Perso/" + name;
+    // What a save killed with its new front page in place would leave, that page being the
+    // player's front page.
+    const QByteArray record = "sauvegarde 2\nnom " + QByteArray("Anouk").toHex() + "\nrecto 9 "
+                            + QCryptographicHash::hash("old front", QCryptographicHash::Blake2b_256).toHex() + "\nfin\n";
+    QVERIFY(QDir().mkpath(folder) && writeFile(folder + "/journal", record) && writeFile(folder + "/verso.bmp", "their back"));
+    const QByteArray local = QFile::encodeName(folder);
+    QCOMPARE(::chmod(local.constData(), kind == "open to others" ? 0777 : 0700), 0);
+    if (kind == "link")
+        QVERIFY(QFile::link(m_scene.dir->filePath(folder), "Perso/" + name));
+    if (kind == "another account")
+        QCOMPARE(::chown(local.constData(), 65533, 65533), 0);
+    const QStringList before = folderSnapshot(folder);
+
+    MsgRecorder rec;
+    SheetSave::setLockTimeout(0);
+    pressSave(taggedSheet("Basile", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
+    QCOMPARE(folderSnapshot(folder), before);
+    QCOMPARE(folderEntries("Perso"), QStringList({name, "Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
 }
 
 QTEST_MAIN(tst_SheetSave)
