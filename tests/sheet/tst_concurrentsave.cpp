@@ -337,29 +337,32 @@ bool tst_ConcurrentSave::saveHere(const QString& name)
 
 void tst_ConcurrentSave::killedSaveIsSettled_data()
 {
-    QTest::addColumn<QString>("stage");   // where the other instance is killed
-    QTest::addColumn<bool>("earlier");    // an earlier sheet of the name was there
+    QTest::addColumn<QString>("stage");     // where the other instance is killed
+    QTest::addColumn<QString>("earlier");   // the earlier sheet of the name: none, other pages, or the very pages of the killed save
     for (const char* stage : kSaveStages) {
-        QTest::addRow("%s, earlier sheet", stage) << stage << true;
-        // Without an earlier front page there is nothing to set aside.
-        if (QByteArray(stage) != "front-set-aside")
-            QTest::addRow("%s, first save", stage) << stage << false;
+        for (const char* earlier : {"none", "other", "same"}) {
+            // Without an earlier front page there is nothing to set aside.
+            if (QByteArray(earlier) != "none" || QByteArray(stage) != "front-set-aside")
+                QTest::addRow("%s, earlier sheet: %s", stage, earlier) << stage << earlier;
+        }
     }
 }
 
-// The other instance is killed between two steps of its save. This one puts in order what the
-// killed one left before it asks anything: answered No, it leaves one whole pair in sight and
-// nothing else of the name, the earlier sheet or the killed save's pair once both of its pages
-// were in place; without either, it goes on without asking.
+// The other instance is killed between two steps of its save, made over no earlier sheet, over
+// another one, or over the same pages saved before. This one puts in order what the killed one
+// left before it asks anything: answered No, it leaves one whole pair in sight and nothing else
+// of the name, the earlier sheet or the killed save's pair once both of its pages were in place;
+// without either, it goes on without asking.
 void tst_ConcurrentSave::killedSaveIsSettled()
 {
     QFETCH(QString, stage);
-    QFETCH(bool, earlier);
-    const Pair before = kEarlier;
-    if (earlier)
-        QVERIFY(layEarlierPair());
+    QFETCH(QString, earlier);
     const auto theirs = helperPair("Instance A");
     QVERIFY(theirs);
+    const Pair before = earlier == "same" ? *theirs : kEarlier;
+    if (earlier != "none")
+        QVERIFY(QDir().mkdir("Perso") && writeFile("Perso/Anouk_1.bmp", before.front)
+                && writeFile("Perso/Anouk_2.bmp", before.back));
     QVERIFY(killAt(stage));
 
     frmFeuille* mine = taggedSheet("Anouk", "Instance B");
@@ -371,7 +374,7 @@ void tst_ConcurrentSave::killedSaveIsSettled()
     pressSave(mine);
 
     const bool complete = stage == "back-in-place" || stage == "finished";
-    const bool asked = earlier || complete;
+    const bool asked = earlier != "none" || complete;
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, asked ? MsgIcon::Question : MsgIcon::Information);
     QVERIFY(pairOnDisk("Anouk") == (!asked ? *ours : complete ? *theirs : before));
@@ -460,9 +463,12 @@ void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill_data()
 {
     QTest::addColumn<QString>("killedAt");
     QTest::addColumn<bool>("earlier");
-    QTest::newRow("earlier front page set aside") << "front-set-aside" << true;
-    QTest::newRow("new front page in place over an earlier sheet") << "front-in-place" << true;
-    QTest::newRow("new front page in place, first save") << "front-in-place" << false;
+    QTest::addColumn<bool>("copy");   // the player's file is a copy of the killed save's new front page
+    QTest::newRow("earlier front page set aside") << "front-set-aside" << true << false;
+    QTest::newRow("earlier front page set aside, a copy of the new one put in its place")
+        << "front-set-aside" << true << true;
+    QTest::newRow("new front page in place over an earlier sheet") << "front-in-place" << true << false;
+    QTest::newRow("new front page in place, first save") << "front-in-place" << false << false;
 }
 
 // After a killed save, the player puts a file of theirs at the front page's name, the new front
@@ -473,15 +479,19 @@ void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill()
 {
     QFETCH(QString, killedAt);
     QFETCH(bool, earlier);
+    QFETCH(bool, copy);
     if (earlier)
         QVERIFY(layEarlierPair());
+    const auto theirs = helperPair("Instance A");
+    QVERIFY(theirs);
     QVERIFY(killAt(killedAt));
+    const QByteArray players = copy ? theirs->front : QByteArray("mes notes");
     QVERIFY(!QFile::exists("Perso/Anouk_1.bmp") || QFile::remove("Perso/Anouk_1.bmp"));
-    QVERIFY(writeFile("Perso/Anouk_1.bmp", "mes notes"));
+    QVERIFY(writeFile("Perso/Anouk_1.bmp", players));
 
     QVERIFY(saveHere("Basile"));
     QVERIFY(saveHere("Carla"));
-    QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("mes notes"));
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), players);
     QStringList entries = folderEntries("Perso");
     QString kept;
     if (earlier) {

@@ -234,9 +234,11 @@ private slots:
     void reasonNamesWhatIsThereAtTheSecondLook_data();
     void reasonNamesWhatIsThereAtTheSecondLook();
     void lockFileReplacedWhileWaitingIsWaitedFor();
+    void lockFileThatNamesAFileElsewhereIsNotUsed();
     void windowPaintsWhileTheSaveWaits();
     void workingFolderThatCannotBeSettledIsSetAsideOnce_data();
     void workingFolderThatCannotBeSettledIsSetAsideOnce();
+    void recordGoesFirst();
     void onlyThisAccountsWorkingFoldersAreSettled_data();
     void onlyThisAccountsWorkingFoldersAreSettled();
 
@@ -1308,6 +1310,26 @@ void tst_SheetSave::lockFileReplacedWhileWaitingIsWaitedFor()
     QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "ancien verrou"}));
 }
 
+// A lock file that is another name of a file elsewhere is no save's: a program that holds that
+// file locked makes no save wait, and the file is neither written nor removed.
+void tst_SheetSave::lockFileThatNamesAFileElsewhereIsNotUsed()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    QVERIFY(writeFile("précieux", "à garder"));
+    QCOMPARE(::link("précieux", "Perso/.verrou"), 0);
+    const int held = ::open("précieux", O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    SheetSave::setLockTimeout(0);
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    ::close(held);
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(readFile("précieux"), QByteArray("à garder"));
+    QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
 // While a save waits for another one, its windows keep painting and show the busy cursor.
 void tst_SheetSave::windowPaintsWhileTheSaveWaits()
 {
@@ -1398,6 +1420,35 @@ void tst_SheetSave::workingFolderThatCannotBeSettledIsSetAsideOnce()
     QCOMPARE(entries, QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
     const QString problem = bothPagesProblem("Anouk");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A working folder is emptied record first: once the record is gone, nothing left there can
+// take a page of ./Perso for the save's. Here a save of the very pages saved before was killed
+// with both pages written, ./Perso untouched.
+void tst_SheetSave::recordGoesFirst()
+{
+    QByteArray page;
+    QVERIFY(encodedPage(page));
+    QVERIFY(QDir().mkdir("Perso") && writeFile("Perso/Anouk_1.bmp", page) && writeFile("Perso/Anouk_2.bmp", "old back"));
+    const QString work = "Perso/" + SheetSave::fncWorkPrefix(::geteuid()) + "k1lled00";
+    const QByteArray record = "sauvegarde 2\nnom " + QByteArray("Anouk").toHex() + "\nrecto "
+                            + QByteArray::number(page.size()) + ' '
+                            + QCryptographicHash::hash(page, QCryptographicHash::Blake2b_256).toHex() + "\nfin\n";
+    QVERIFY(QDir().mkdir(work) && ::chmod(QFile::encodeName(work).constData(), 0700) == 0
+            && writeFile(work + "/verrou", {}) && writeFile(work + "/recto.bmp", page)
+            && writeFile(work + "/verso.bmp", "their back") && writeFile(work + "/journal", record));
+    QStringList whenRecordGone;
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage == SheetSave::Stage::SettledRecord)
+            whenRecordGone = folderEntries(work);
+    });
+    MsgRecorder rec;
+    SheetSave::setLockTimeout(0);
+    pressSave(taggedSheet("Basile", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(whenRecordGone, QStringList({"recto.bmp", "verrou", "verso.bmp"}));
+    QCOMPARE(readFile("Perso/Anouk_1.bmp"), page);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
 }
 
 void tst_SheetSave::onlyThisAccountsWorkingFoldersAreSettled_data()
