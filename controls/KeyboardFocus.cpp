@@ -60,20 +60,44 @@ bool canTakeFocus(const QWidget* w, const QWidget* own)
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(own);
 }
 
-// `hidden` is being hidden. When the control that has the focus in its top-level window is
-// `hidden` or lies in it, the focus moves on to the next control of the same window that can
-// take it, in the order the window made its controls, or to that window itself. The toolkit
-// does this only while the window has the keyboard; while a message box has it, the focus
-// would stay on the hidden control, and when the window gets the keyboard back the toolkit
-// would look for another control along the whole main window, in the next child window: a key
-// typed then would change another character. (The toolkit's own chain of controls is not
-// followed: once windows are moved into the main window's area it no longer runs through all of
-// a window's controls.)
+// `window`, a child window of the main window's area, is being hidden. When it is hidden to be
+// minimized with the focus on one of its controls, it keeps that control to give the keyboard
+// back to once restored; but the toolkit, seeing the focus in a window being hidden, would
+// first hand it on to the next control of the window that the Tab key reaches: that control
+// would take it while the window is minimized, and run its focus-loss rules when the window
+// gives it back. The area that holds the window takes the focus instead, until the minimized
+// window takes it itself. A child window that closes or is hidden otherwise hands the keyboard on as
+// the area decides (to the window active before it).
+void leaveMinimizedWindow(QWidget* window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (window->isMinimized() && focus && window->isAncestorOf(focus) && window->parentWidget())
+        window->parentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+// `hidden` is being hidden by the program or the toolkit. Only a control that is itself hidden
+// while its window stays shown (a tab giving way to another) hands the keyboard on: the
+// controls of a window that is minimized or hidden are hidden with it and keep the keyboard, so
+// that the window gives it back to the same control, and no other control takes it meanwhile.
+// When the control that has the focus in its top-level window is `hidden` or lies in it, the
+// focus moves on to the next control of the same window that can take it, in the order the
+// window made its controls, or to that window itself. The toolkit does this only while the
+// window has the keyboard; while a message box has it, the focus would stay on the hidden
+// control, and when the window gets the keyboard back the toolkit would look for another
+// control along the whole main window, in the next child window: a key typed then would change
+// another character. (The toolkit's own chain of controls is not followed: once windows are
+// moved into the main window's area it no longer runs through all of a window's controls.)
 void keepFocusInItsWindow(QWidget* hidden)
 {
-    // A window that closes or is hidden hands the keyboard on as the area of child windows
-    // decides (to the window active before it).
-    if (hidden->isWindow() || hidden->windowType() == Qt::SubWindow)
+    // Hidden with what holds it: a window, a child window or a tab page hidden itself.
+    if (!hidden->isHidden())
+        return;
+    if (hidden->windowType() == Qt::SubWindow) {
+        leaveMinimizedWindow(hidden);
+        return;
+    }
+    // A window that closes or is hidden hands the keyboard on as the window system decides.
+    if (hidden->isWindow())
         return;
     QWidget* focus = hidden->window()->focusWidget();
     if (!focus || (focus != hidden && !hidden->isAncestorOf(focus)))
@@ -145,7 +169,9 @@ protected:
     {
         switch (event->type()) {
         case QEvent::Hide:
-            if (watched->isWidgetType())
+            // The window system hides each control of a window that it minimizes: none of them
+            // is hidden for itself.
+            if (watched->isWidgetType() && !event->spontaneous())
                 keepFocusInItsWindow(static_cast<QWidget*>(watched));
             return false;
         case QEvent::Polish:

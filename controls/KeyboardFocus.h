@@ -17,7 +17,10 @@
 //   giving way to another), the focus moves on to the next control of the same window, or to
 //   the window itself, even while a message box has the keyboard: it never moves on into
 //   another child window of the main window, where the next key would change another character.
-//   (A disabled control gives the focus on within its window already.)
+//   (A disabled control gives the focus on within its window already.) Only a control hidden
+//   for itself hands the focus on: the controls of a window that is minimized or hidden (the
+//   main window, or a child window inside it) are hidden with it and keep the focus, and the
+//   window gives it back to the same control when it is shown again.
 // - A list box (combo box) changes its choice with the mouse wheel only while it has the
 //   focus; the wheel rolled over it otherwise changes nothing and goes on to what holds it (a
 //   scrolling area scrolls), and the wheel never gives it the focus.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -234,6 +235,38 @@ private slots:
         QVERIFY(!play(*w, "alt+p"));
         QVERIFY(w->log.isEmpty());
         QVERIFY(w->field->hasFocus());
+    }
+
+    // A control that is itself hidden hands the focus on to the next control of its window; the
+    // controls of a window that is minimized are hidden with it and keep the focus, so that the
+    // window gives it back to the same control when it is restored.
+    void hidingHandsTheFocusOnOnlyFromAHiddenControl_data()
+    {
+        QTest::addColumn<QString>("hide");
+        QTest::addColumn<QString>("taken");   // the controls that took the focus, in order
+        QTest::addColumn<QString>("focus");   // the control that has the focus at the end
+
+        QTest::newRow("the control hidden") << "control" << "focus tabbed" << "tabbed";
+        QTest::newRow("its window minimized") << "minimize" << "" << "field";
+    }
+    void hidingHandsTheFocusOnOnlyFromAHiddenControl()
+    {
+        QFETCH(QString, hide);
+        QFETCH(QString, taken);
+        QFETCH(QString, focus);
+        if (hide == "control") {
+            w->field->hide();
+        } else {
+            w->showMinimized();
+            QTRY_VERIFY(w->isMinimized());
+            w->showNormal();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(w->log.filter(QRegularExpression("^focus ")).join(", "), taken);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     // Installing the mechanism again, from another window, changes nothing.

@@ -3,11 +3,16 @@
 // unticked or its power drawn, a contact button going grey), the focus moves on inside the same
 // editor, also when a message box had the keyboard at that moment: once the boxes are answered
 // by real keys, the next letter typed lands in that editor, and the other characters stay as
-// they were. Three editors in the program started as Declaration::Main starts it.
+// they were. When the player leaves and comes back (the main window minimized and restored, the
+// editor minimized and restored inside it, another program's window in front and the main
+// window clicked again), the keyboard comes back to the box the player typed in, and meanwhile
+// no other control of the editors takes it (each would run its focus-loss rules). Three editors
+// in the program started as Declaration::Main starts it.
 
 #include "common/MainWindowScene.h"
 #include "common/MsgRecorder.h"
 #include "common/RealBoxes.h"
+#include "common/Watchdog.h"
 #include "common/Windows.h"
 #include "controls/TabControl.h"
 #include "editor/EditorFixture.h"
@@ -17,10 +22,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -33,6 +40,55 @@ QMdiSubWindow* subOf(QWidget* w)
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
 }
 
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Writes down every widget that takes the focus, in order, while it lives.
+class FocusLog : public QObject {
+public:
+    FocusLog()
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now)
+                m_taken.append(now);
+        });
+    }
+
+    // The controls of `editor` that took the focus, other than `kept`, by name.
+    QStringList othersIn(const QWidget* editor, const QWidget* kept) const
+    {
+        QStringList names;
+        for (const QPointer<QWidget>& w : m_taken)
+            if (w && w != kept && editor->isAncestorOf(w))
+                names << nameOf(w);
+        return names;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_taken;
+};
+
+// Waits until `w` is minimized, or restored. A window of its own is minimized once the window
+// system has taken it off the screen and given the keyboard to no window of the program, as it
+// does while the player is elsewhere; offscreen nothing does that, and the window state alone
+// tells.
+[[nodiscard]] bool waitMinimized(QWidget* w, bool minimized)
+{
+    return QTest::qWaitFor([w, minimized] {
+        if (w->isMinimized() != minimized)
+            return false;
+        if (!framedByWindowManager() || !w->isWindow())
+            return true;
+        if (!w->windowHandle() || w->windowHandle()->isExposed() == minimized)
+            return false;
+        return !minimized || !QApplication::activeWindow();
+    });
+}
+
 } // namespace
 
 class tst_KeepFocus : public QObject {
@@ -43,6 +99,7 @@ class tst_KeepFocus : public QObject {
 
     QMdiArea* area() const { return m_program.main->mdiArea(); }
     QString act(const QString& action, frmPersonnage* editor);
+    QString leaveAndReturn(const QString& way, frmPersonnage* editor);
 
 private slots:
     void initTestCase();
@@ -52,6 +109,8 @@ private slots:
 
     void keyboardStaysWithTheCharacter_data();
     void keyboardStaysWithTheCharacter();
+    void keyboardComesBackToTheBox_data();
+    void keyboardComesBackToTheBox();
 };
 
 void tst_KeepFocus::initTestCase()
@@ -73,6 +132,10 @@ void tst_KeepFocus::cleanupTestCase()
 // Three editors opened by "New PJ" (Ctrl+P); the player works in the last one.
 void tst_KeepFocus::init()
 {
+    if (m_program.main->isMinimized()) {
+        m_program.main->showNormal();
+        QVERIFY(waitMinimized(m_program.main, false));
+    }
     QVERIFY(activate(m_program.main));
     for (int i = 0; i < kEditors; ++i) {
         typeKey(Qt::Key_P, Qt::ControlModifier);
@@ -185,6 +248,86 @@ void tst_KeepFocus::keyboardStaysWithTheCharacter()
     typeKey(Qt::Key_Down);
     typeKey(Qt::Key_Space);
     QCOMPARE(area()->activeSubWindow(), sub);
+    QCOMPARE(gfrmPerso.data(), third);
+    QCOMPARE(editorState(m_editors[0]), first);
+    QCOMPARE(editorState(m_editors[1]), second);
+}
+
+// Leaves the program `way` and comes back to it as the player does. Empty, or what went
+// otherwise.
+QString tst_KeepFocus::leaveAndReturn(const QString& way, frmPersonnage* editor)
+{
+    frmMain* main = m_program.main;
+    if (way == QLatin1String("main window") || way == QLatin1String("editor")) {
+        // Minimized and restored: the main window, or the editor's child window inside it.
+        QWidget* window = way == QLatin1String("editor") ? subOf(editor) : static_cast<QWidget*>(main);
+        window->showMinimized();
+        if (!waitMinimized(window, true))
+            return QStringLiteral("the %1 was not minimized").arg(way);
+        window->showNormal();
+        if (!waitMinimized(window, false))
+            return QStringLiteral("the %1 was not restored").arg(way);
+    } else if (way == QLatin1String("another window")) {
+        // Another program's window, where the player types something.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Bloc-notes"));
+        auto* note = new QLineEdit(&other);
+        other.resize(300, 80);
+        other.show();
+        if (!QTest::qWaitForWindowExposed(&other) || !activate(&other))
+            return QStringLiteral("the other window did not come in front");
+        typeKey(Qt::Key_Z);
+        if (note->text() != QLatin1String("z"))
+            return QStringLiteral("the other window did not take the key");
+    } else {
+        return QStringLiteral("no way named ") + way;
+    }
+    // Back in the main window, as a click on its frame brings it forward.
+    if (!activate(main))
+        return QStringLiteral("the main window did not come back");
+    return QString();
+}
+
+void tst_KeepFocus::keyboardComesBackToTheBox_data()
+{
+    QTest::addColumn<QString>("way");
+
+    QTest::newRow("main window minimized and restored") << "main window";
+    QTest::newRow("editor minimized and restored") << "editor";
+    QTest::newRow("another window in front, then back") << "another window";
+}
+
+// The player clicks into "Nom Joueur" and types, leaves, comes back and types on.
+void tst_KeepFocus::keyboardComesBackToTheBox()
+{
+    QFETCH(QString, way);
+
+    frmPersonnage* third = m_editors[2];
+    QLineEdit* box = third->txtJoueur;
+    moveAndClick(box, box->rect().center());
+    QCOMPARE(QApplication::focusWidget(), box);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_N, Qt::Key_A})
+        typeKey(key);
+    QCOMPARE(box->text(), QStringLiteral("ana"));
+    const QStringList first = editorState(m_editors[0]);
+    const QStringList second = editorState(m_editors[1]);
+
+    const FocusLog log;
+    {
+        const Watchdog dog(60, "leaving and coming back: " + way.toStdString());
+        QCOMPARE(leaveAndReturn(way, third), QString());
+        QTRY_COMPARE(area()->activeSubWindow(), subOf(third));
+        (void)QTest::qWaitFor([box] { return QApplication::focusWidget() == box; });
+    }
+    for (const frmPersonnage* editor : std::as_const(m_editors)) {
+        const QStringList others = log.othersIn(editor, box);
+        QVERIFY2(others.isEmpty(), qPrintable("the focus went to " + others.join(QStringLiteral(", "))));
+    }
+    QVERIFY2(QApplication::focusWidget() == box,
+             qPrintable("the focus ends on " + nameOf(QApplication::focusWidget())));
+
+    typeKey(Qt::Key_E);
+    QCOMPARE(box->text(), QStringLiteral("anae"));
     QCOMPARE(gfrmPerso.data(), third);
     QCOMPARE(editorState(m_editors[0]), first);
     QCOMPARE(editorState(m_editors[1]), second);
