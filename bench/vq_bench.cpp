@@ -58,6 +58,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -366,6 +368,7 @@ int main(int argc, char* argv[])
     int openWindows = 10;
     double coldStartMs = 0;
     double pageImagesMs = 0;
+    double twoPagesSyncedMs = 0;
     if (!boundsOnly) {
 
     // Start-up: the tables read afresh each run; the main window closed between runs.
@@ -448,6 +451,25 @@ int main(int argc, char* argv[])
                        100, "ms"});
     filesWritten = QFile::exists(QStringLiteral("Perso/Sauvé 1_1.bmp"))
                               && QFile::exists(QStringLiteral("Perso/Sauvé 1_2.bmp"));
+    // For comparison: the least a save can do on this disk, the bytes of both pages written to
+    // two new files of ./Perso, each synced.
+    QByteArray pages[2];
+    for (int i = 0; i < 2; ++i) {
+        QFile page(QStringLiteral("Perso/Sauvé 1_%1.bmp").arg(i + 1));
+        if (page.open(QIODevice::ReadOnly))
+            pages[i] = page.readAll();
+    }
+    twoPagesSyncedMs = timeIt(repeat, {}, [&] {
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray path = QStringLiteral("Perso/seules_%1.bmp").arg(i + 1).toLocal8Bit();
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, pages[i].constData(), size_t(pages[i].size())) != pages[i].size() || ::fsync(fd) != 0)
+                std::fprintf(stderr, "cannot write %s\n", path.constData());
+            if (fd >= 0)
+                ::close(fd);
+            ::unlink(path.constData());
+        }
+    });
 
     closeMain(main);
 
@@ -475,6 +497,7 @@ int main(int argc, char* argv[])
                         met ? "ok" : "MISSED");
         }
         std::printf("  decoding the two blank page images (once per run, by the first sheet): %.2f ms\n", pageImagesMs);
+        std::printf("  two page files written and synced on the same disk, nothing else: %.2f ms\n", twoPagesSyncedMs);
         std::printf("  first start-up of a fresh process (fonts, styles, images loaded once): %.2f ms\n", coldStartMs);
         std::printf("  child windows open in the memory run: %d (expected 10)\n", openWindows);
         std::printf("  message boxes answered: %d; files of the first save written: %s\n", boxes,

@@ -677,6 +677,8 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
     if (made != 0)
         return Failure{Step::WorkFolder, kFolder, made, Entry::None, {}, folderGone(m_dir)};
     const int work = openWorkFolder(m_dir, workName);
+    if (work >= 0)
+        ::fchmod(work, 0700);   // whatever the process's mask took away from its owner
     int held = work < 0 ? -1 : ::openat(work, kWorkLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (held < 0) {
         const int error = work < 0 ? ENOENT : errno;
