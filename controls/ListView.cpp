@@ -384,10 +384,11 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         return QTreeWidget::edit(index, trigger, event);
 
     if (trigger == QAbstractItemView::SelectedClicked) {
-        // The click goes to the row's delegate first (a check box). Then the editing waits for
-        // the time of a double-click, which it does not start. The list view's own delayed
-        // editing would come back through QAbstractItemView::edit(index), which writes a
-        // warning on the terminal whenever BeforeLabelEdit refuses the row.
+        // The click goes to the row's delegate first (a check box). The editing starts once the
+        // time of a double-click has passed without a second click: a double-click edits
+        // nothing. The wait is kept here rather than by Qt's delayed editing, which comes back
+        // through QAbstractItemView::edit(index), and that writes a warning on the terminal
+        // whenever BeforeLabelEdit refuses the row.
         if (QTreeWidget::edit(index, QAbstractItemView::NoEditTriggers, event))
             return true;
         if (previous == QAbstractItemView::DoubleClicked || !(editTriggers() & trigger)

@@ -28,8 +28,8 @@ inline QString fncCountText(long long count)
     return text;
 }
 
-// A fault that a damaged table can hold any number of times (a technique that no record has,
-// a skill that a profile names twice ...). Its first few occurrences are reported one box
+// A fault that a damaged table can hold any number of times (a technique key that no
+// technique has, a skill that a profile names twice ...). Its first few occurrences are reported one box
 // each, as always; the others are only counted, and flush() tells them in one last box. So a
 // table with tens of thousands of such faults costs the player a handful of boxes.
 class RepeatedReport {
