@@ -462,43 +462,54 @@ private slots:
     void repeatedUnknownTechniques_data()
     {
         QTest::addColumn<QStringList>("arts");
-        QTest::addColumn<QString>("missing");   // a table removed as well
+        QTest::addColumn<QStringList>("missing");   // tables removed as well
         QTest::addColumn<QStringList>("reports");
 
         const QString one = "Il existe une technique martiale inconnue dans ";
         const QString empties = QString(";").repeated(1234);
-        QTest::newRow("three: a box each") << QStringList{"Vide;0;0;d;;;;"} << QString()
+        QTest::newRow("three: a box each") << QStringList{"Vide;0;0;d;;;;"} << QStringList()
                                            << QStringList{one + "Vide", one + "Vide", one + "Vide"};
         QTest::newRow("four: one more")
-            << QStringList{"Vide;0;0;d;;1;;;;"} << QString()
+            << QStringList{"Vide;0;0;d;;1;;;;"} << QStringList()
             << QStringList{one + "Vide", one + "Vide", one + "Vide",
                            "Il existe encore 1 autre technique martiale inconnue dans Vide"};
         QTest::newRow("1 234 in one art")
-            << QStringList{"Vide;0;0;d;" + empties} << QString()
+            << QStringList{"Vide;0;0;d;" + empties} << QStringList()
             << QStringList{one + "Vide", one + "Vide", one + "Vide",
                            QStringLiteral("Il existe encore 1\u202F231 autres techniques martiales inconnues dans Vide")};
         QTest::newRow("the others in one art")
-            << QStringList{"Boxe;0;0;d;7;1;7;", "Lutte;0;0;d;8;", "Judo;0;0;d;1;9;9;"} << QString()
+            << QStringList{"Boxe;0;0;d;7;1;7;", "Lutte;0;0;d;8;", "Judo;0;0;d;1;9;9;"} << QStringList()
             << QStringList{one + "Boxe", one + "Boxe", one + "Lutte",
                            "Il existe encore 2 autres techniques martiales inconnues dans Judo"};
         // Two arts of one name are two arts.
         QTest::newRow("the others in several arts")
-            << QStringList{"A;0;0;d;7;7;7;", "B;0;0;d;7;", "B;0;0;d;7;7;", "C;0;0;d;1;"} << QString()
+            << QStringList{"A;0;0;d;7;7;7;", "B;0;0;d;7;", "B;0;0;d;7;7;", "C;0;0;d;1;"} << QStringList()
             << QStringList{one + "A", one + "A", one + "A",
                            "Il existe encore 3 autres techniques martiales inconnues dans 2 arts martiaux"};
         QTest::newRow("a long art name is quoted short")
-            << QStringList{QString("N").repeated(100) + ";0;0;d;;;;;"} << QString()
+            << QStringList{QString("N").repeated(100) + ";0;0;d;;;;;"} << QStringList()
             << QStringList{one + QString("N").repeated(80) + "…", one + QString("N").repeated(80) + "…",
                            one + QString("N").repeated(80) + "…",
                            "Il existe encore 1 autre technique martiale inconnue dans " + QString("N").repeated(80)
                                + "…"};
         QTest::newRow("then a missing table")
-            << QStringList{"Vide;0;0;d;;;;;;"} << "district.txt"
+            << QStringList{"Vide;0;0;d;;;;;;"} << QStringList{"district.txt"}
             << QStringList{one + "Vide", one + "Vide", one + "Vide",
                            "Il existe encore 2 autres techniques martiales inconnues dans Vide",
                            "Fichier district.txt manquant."};
+        // The most boxes a loading can show, eleven: every table but the arts missing, the arts
+        // full of unknown keys.
+        QStringList everyBox;
+        for (const QString& name : tableNames().mid(0, 6))
+            everyBox << "Fichier " + name + " manquant.";
+        everyBox << one + "Vide" << one + "Vide" << one + "Vide"
+                 << QStringLiteral("Il existe encore 1\u202F231 autres techniques martiales inconnues dans Vide")
+                 << "Fichier district.txt manquant.";
+        QStringList allButArts = tableNames();
+        allButArts.removeOne("martial_art.txt");
+        QTest::newRow("every other table missing") << QStringList{"Vide;0;0;d;" + empties} << allButArts << everyBox;
         QTest::newRow("then a bad line")
-            << QStringList{"Vide;0;0;d;;;;;;", "Cassé;x;0;d;"} << QString()
+            << QStringList{"Vide;0;0;d;;;;;;", "Cassé;x;0;d;"} << QStringList()
             << QStringList{one + "Vide", one + "Vide", one + "Vide",
                            "Il existe encore 2 autres techniques martiales inconnues dans Vide",
                            "error : fichier martial_art.txt, ligne 3 : le champ 2 (iRestrictO) « x » n'est pas un "
@@ -507,11 +518,12 @@ private slots:
     void repeatedUnknownTechniques()
     {
         QFETCH(QStringList, arts);
-        QFETCH(QString, missing);
+        QFETCH(QStringList, missing);
         QFETCH(QStringList, reports);
         auto t = baseTables();
         t["martial_art.txt"] = arts;
-        t.remove(missing);
+        for (const QString& name : missing)
+            t.remove(name);
         QVERIFY(writeTables(dir(), t));
         load();
         QCOMPARE(m_log.texts(), reports);
