@@ -214,6 +214,12 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setItemDelegate(new ListViewEditDelegate(this));
 
+    m_slowClickEdit.setSingleShot(true);
+    connect(&m_slowClickEdit, &QTimer::timeout, this, [this] {
+        if (m_labelEdit && currentIndex().isValid() && state() != QAbstractItemView::EditingState)
+            beginLabelEdit(currentIndex(), nullptr);
+    });
+
     // A click on a row's check box ticks it (ItemCheck); it is not a click on the row.
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         if (m_clickToggledCheck || !item)
@@ -369,14 +375,37 @@ void ListView::SetSorted(bool sorted)
 
 bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    // A click on a selected row only arms the delayed edit, which comes back here with
-    // AllEditTriggers: the before-edit event is raised then, once.
-    const bool starts = m_labelEdit && index.isValid() && state() != QAbstractItemView::EditingState
-        && trigger != QAbstractItemView::SelectedClicked
-        && (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger));
-    if (!starts)
+    // The release that ends a double-click comes as one more click on the selected row.
+    const EditTrigger previous = m_lastEditTrigger;
+    m_lastEditTrigger = trigger;
+    if (trigger == QAbstractItemView::DoubleClicked || trigger == QAbstractItemView::CurrentChanged)
+        m_slowClickEdit.stop();
+    if (!m_labelEdit || !index.isValid() || state() == QAbstractItemView::EditingState)
         return QTreeWidget::edit(index, trigger, event);
 
+    if (trigger == QAbstractItemView::SelectedClicked) {
+        // The click goes to the row's delegate first (a check box). The editing starts once the
+        // time of a double-click has passed without a second click: a double-click edits
+        // nothing. The wait is kept here rather than by Qt's delayed editing, which comes back
+        // through QAbstractItemView::edit(index), and that writes a warning on the terminal
+        // whenever BeforeLabelEdit refuses the row.
+        if (QTreeWidget::edit(index, QAbstractItemView::NoEditTriggers, event))
+            return true;
+        if (previous == QAbstractItemView::DoubleClicked || !(editTriggers() & trigger)
+            || !selectionModel()->isSelected(index))
+            return false;
+        m_slowClickEdit.start(QApplication::doubleClickInterval());
+        return true;
+    }
+    if (trigger != QAbstractItemView::AllEditTriggers && !(editTriggers() & trigger))
+        return QTreeWidget::edit(index, trigger, event);
+    // F2 starts at once, also while a click waits.
+    m_slowClickEdit.stop();
+    return beginLabelEdit(index, event);
+}
+
+bool ListView::beginLabelEdit(const QModelIndex& index, QEvent* event)
+{
     const QModelIndex first = index.sibling(index.row(), 0);
     auto* item = static_cast<ListItem*>(itemFromIndex(first));
     if (!item)

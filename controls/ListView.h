@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
+#include <QTimer>
 #include <QTreeWidget>
 
 class ListView;
@@ -123,6 +124,8 @@ private:
     friend class ListItem;
     friend class ListViewEditDelegate;
     void itemCheckChangedByPlayer(ListItem* item);
+    // Raises BeforeLabelEdit for the row of `index` and, unless refused, opens its editor.
+    bool beginLabelEdit(const QModelIndex& index, QEvent* event);
     void finishLabelEdit(ListItem* item, const QString& typed);
     void applyColumnWidths();
     // Raises ItemClick for the selected row when the player's action left another row
@@ -140,4 +143,7 @@ private:
     bool m_clickToggledCheck = false;   // the click or key under way ticked or unticked a row
     bool m_clickReported = false;       // the click under way raised ItemClick
     QPersistentModelIndex m_selectedBeforePress;
+    // A click on the selected row starts its editing once no second click has come.
+    QTimer m_slowClickEdit;
+    EditTrigger m_lastEditTrigger = NoEditTriggers;
 };

@@ -18,6 +18,19 @@ constexpr int kVehicleCode = 101;
 const QString kTooFewPoints =
     QStringLiteral("Pas assez de points de compétences pour toutes les compétences du profil!");
 
+// The boxes of the skills that the profiles name more than once: the first few one by one,
+// then how many more.
+RepeatedReport redundantSkillReport()
+{
+    auto summary = [](qsizetype more, qsizetype skills, const QString& skill) -> QString {
+        if (skills > 1)
+            return QStringLiteral("Encore %1 redondances dans %2 compétences.")
+                .arg(fncCountText(more), fncCountText(skills));
+        return QStringLiteral("Compétence %1 redondante encore %2 fois.").arg(skill, fncCountText(more));
+    };
+    return RepeatedReport(msgBoxReporter(), MsgIcon::Exclamation, summary);
+}
+
 } // namespace
 
 void frmPersonnage::cmbProfil_Click()
@@ -96,6 +109,7 @@ void frmPersonnage::cmbProfil_Click()
                 technic->bSelected = false;
 
         // 8. One row per skill; the profile's skills in bold.
+        RepeatedReport redundant = redundantSkillReport();
         for (const auto& skill : gcolSkill) {
             if (skill->iKey == kVehicleCode)
                 continue;
@@ -105,8 +119,9 @@ void frmPersonnage::cmbProfil_Click()
                     if (code != skill->iKey)
                         continue;
                     if (++occurrences > 1)
-                        MsgBox(QStringLiteral("Compétence ") + skill->sName + QStringLiteral(" redondante."),
-                               MsgIcon::Exclamation);
+                        redundant.add(skill.get(), skill->sName, [&skill] {
+                            return QStringLiteral("Compétence ") + skill->sName + QStringLiteral(" redondante.");
+                        });
                 }
             }
             const QString key = fncIntText(skill->iKey);
@@ -114,6 +129,7 @@ void frmPersonnage::cmbProfil_Click()
             if (occurrences > 0) {
                 const int cost = skill->iStart < 1 ? 1 - skill->iStart : 0;
                 if (fncBoxValue(txtSkillRest) < cost) {
+                    redundant.flush();
                     MsgBox(kTooFewPoints, MsgIcon::Critical);
                     return;
                 }
@@ -129,6 +145,7 @@ void frmPersonnage::cmbProfil_Click()
                     SSTabPerso->SetTabEnabled(4, true);
                     txtMartialArtRest->setText(QStringLiteral("10"));
                     if (fncBoxValue(txtSkillRest) < 9) {
+                        redundant.flush();
                         MsgBox(kTooFewPoints, MsgIcon::Critical);
                         return;
                     }
@@ -148,6 +165,7 @@ void frmPersonnage::cmbProfil_Click()
             row->SetSubItemForeColor(1, QColor(0xFF, 0x00, 0x00));
             row->SetSubItemBold(1, true);
         }
+        redundant.flush();
 
         // 9, 10. Rows in name order; the first is the current skill.
         lvwSkillGen->SetSortKey(0);

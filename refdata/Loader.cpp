@@ -248,7 +248,22 @@ void readTechnic(LineCutter& c, TechnicList& technics)
     technics.add(r);
 }
 
-void readMartialArt(LineCutter& c, const TechnicList& technics, const ReportFn& report)
+// The boxes of the keys that no technique has: the first few one by one, then how many more.
+RepeatedReport unknownTechnicReport(const ReportFn& report)
+{
+    auto summary = [](qsizetype more, qsizetype arts, const QString& art) -> QString {
+        if (arts > 1)
+            return QStringLiteral("Il existe encore %1 autres techniques martiales inconnues dans %2 arts martiaux")
+                .arg(fncCountText(more), fncCountText(arts));
+        if (more > 1)
+            return QStringLiteral("Il existe encore %1 autres techniques martiales inconnues dans %2")
+                .arg(fncCountText(more), quoted(art));
+        return QStringLiteral("Il existe encore 1 autre technique martiale inconnue dans ") + quoted(art);
+    };
+    return RepeatedReport(report, MsgIcon::Exclamation, summary);
+}
+
+void readMartialArt(LineCutter& c, const TechnicList& technics, RepeatedReport& unknownTechnics)
 {
     auto r = std::make_shared<clsMartialArt>();
     r->sName = c.field("sName");
@@ -258,12 +273,12 @@ void readMartialArt(LineCutter& c, const TechnicList& technics, const ReportFn& 
     while (!c.listAtEnd()) {
         const int16_t key = c.techniqueKey(c.listItem());
         const auto technic = technics.firstOfKey.constFind(key);
-        const bool found = technic != technics.firstOfKey.constEnd();
-        if (found)
+        if (technic != technics.firstOfKey.constEnd())
             r->colMartialTechnic()->Add(*technic, QString());
-        if (!found && report)
-            report(QStringLiteral("Il existe une technique martiale inconnue dans ") + quoted(r->sName),
-                   MsgIcon::Exclamation);
+        else
+            unknownTechnics.add(r.get(), r->sName, [&r] {
+                return QStringLiteral("Il existe une technique martiale inconnue dans ") + quoted(r->sName);
+            });
     }
     gcolMartialArt.Add(r);
 }
@@ -291,8 +306,9 @@ constexpr TableFile kFiles[] = {
 };
 
 // Reads every file in order; returns normally when loading ends for any reason other than
-// a failure, which it throws.
-void loadAll(const ReportFn& report, const QString& folder)
+// a failure, which it throws. The faults of a file that can come in any number are told
+// through `unknownTechnics`, whose last box comes once that file has been read.
+void loadAll(const ReportFn& report, const QString& folder, RepeatedReport& unknownTechnics)
 {
     // Techniques live here while loading; the arts keep the ones they name.
     TechnicList technics;
@@ -338,10 +354,11 @@ void loadAll(const ReportFn& report, const QString& folder)
             case Table::Skill: readSkill(cutter); break;
             case Table::Mutation: readMutation(cutter); break;
             case Table::Technic: readTechnic(cutter, technics); break;
-            case Table::MartialArt: readMartialArt(cutter, technics, report); break;
+            case Table::MartialArt: readMartialArt(cutter, technics, unknownTechnics); break;
             case Table::District: readDistrict(cutter); break;
             }
         }
+        unknownTechnics.flush();
 
         if (file.table == Table::Profil && giProfilAsserm == 0) {
             if (report)
@@ -358,14 +375,17 @@ namespace Tools {
 void prcLoadReferenceData(const ReportFn& report, const QString& folder)
 {
     QString failure;
+    RepeatedReport unknownTechnics = unknownTechnicReport(report);
     try {
-        loadAll(report, folder);
+        loadAll(report, folder, unknownTechnics);
         return;
     } catch (const LoadFailure& f) {
         failure = f.description;
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
+    // The faults met before the one that ended the loading come first.
+    unknownTechnics.flush();
     if (report)
         report(QStringLiteral("error : ") + failure, MsgIcon::None);
 }

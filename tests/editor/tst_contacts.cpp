@@ -111,6 +111,36 @@ private slots:
         QVERIFY(fx.msgs->boxes.isEmpty());
     }
 
+    // The points left buy a level that costs exactly as much, down to 0 points left.
+    void lastPointsBuyTheNextLevel_data()
+    {
+        QTest::addColumn<QString>("sequence");   // "@Name" clicks that contact's line
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("the last point, a first level") << "@Alice + + + r + + + @Bob i + r +" << "1,1" << "0";
+        QTest::newRow("the last 3 points, a third level")
+            << "@Alice + + + r + + @Bob i + r + @Alice r +" << "3,3" << "0";
+    }
+    void lastPointsBuyTheNextLevel()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QString, boxes);
+        QFETCH(QString, rest);
+        QVERIFY(addContact(ed, "Alice", "a"));
+        QVERIFY(addContact(ed, "Bob", "b"));
+        const auto line = [this](const QString& name) {
+            return [this, name] { return clickContact(ed, name); };
+        };
+        QVERIFY(playSteps(sequence, {{"+", clicking(ed->cmdContactModif[1])},
+                                     {"i", clicking(ed->optContact[0])},
+                                     {"r", clicking(ed->optContact[1])},
+                                     {"@Alice", line("Alice")},
+                                     {"@Bob", line("Bob")}}));
+        QCOMPARE(this->boxes(), boxes);
+        QCOMPARE(this->rest(), rest);
+        QVERIFY(fx.msgs->boxes.isEmpty());
+    }
+
     // The value reaches the record when the button loses the focus, before the click of the
     // control that takes it.
     void writeBackBeforeListClick()

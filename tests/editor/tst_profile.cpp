@@ -247,6 +247,60 @@ private slots:
         QCOMPARE(w->txtSkillPro->text(), QString("Enquêteur"));
     }
 
+    // A profile that names its skills again and again: the first three repeats have a box of
+    // their own, one more box counts the others, at each rebuild; what stops a rebuild comes
+    // after that box.
+    void repeatedSkillsCostAFewBoxes_data()
+    {
+        QTest::addColumn<QString>("codes");   // the profile's list
+        QTest::addColumn<QStringList>("boxes");
+
+        const QString one = "Compétence Compétence 01 redondante.";
+        QString thousands;
+        for (int key = 6; key <= 10; ++key)
+            thousands += QStringLiteral("%1;").arg(key).repeated(1000);
+        QTest::newRow("four times: three repeats") << "1;1;1;1;" << QStringList{one, one, one};
+        QTest::newRow("five times: one more")
+            << "1;1;1;1;1;" << QStringList{one, one, one, "Compétence Compétence 01 redondante encore 1 fois."};
+        QTest::newRow("5 000 times")
+            << QString("1;").repeated(5000)
+            << QStringList{one, one, one, QStringLiteral("Compétence Compétence 01 redondante encore 4\u202F996 fois.")};
+        QTest::newRow("the others of one skill")
+            << "1;1;1;2;2;6;6;"
+            << QStringList{one, one, "Compétence Compétence 02 redondante.",
+                           "Compétence Compétence 06 redondante encore 1 fois."};
+        QTest::newRow("the others of several skills")
+            << "1;1;1;1;2;2;6;6;6;" << QStringList{one, one, one, "Encore 3 redondances dans 2 compétences."};
+        QTest::newRow("thousands of several skills")
+            << thousands
+            << QStringList{"Compétence Compétence 06 redondante.", "Compétence Compétence 06 redondante.",
+                           "Compétence Compétence 06 redondante.",
+                           QStringLiteral("Encore 4\u202F992 redondances dans 5 compétences.")};
+        QTest::newRow("then too few points")
+            << "1;1;1;1;1;1;12;"
+            << QStringList{one, one, one, "Compétence Compétence 01 redondante encore 2 fois.", kTooFew};
+    }
+    void repeatedSkillsCostAFewBoxes()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QStringList, boxes);
+        tables.skills[11].start = -100;   // key 12 costs 101 points
+        tables.profiles.append("Répétitif;False;Description répétitif;" + codes);
+        QCOMPARE(fx.load(tables), QStringList());
+        auto w = loadedEditor();
+        // Each choice of the profile rebuilds the list and shows the same boxes.
+        for (int choice = 0; choice < 2; ++choice) {
+            fx.msgs->clear();
+            QVERIFY(choose(w->cmbProfil, "Répétitif"));
+            QCOMPARE(fx.msgs->texts(), boxes);
+            for (const RecordedBox& box : std::as_const(fx.msgs->boxes))
+                QCOMPARE(box.icon, box.text == kTooFew ? MsgIcon::Critical : MsgIcon::Exclamation);
+            fx.msgs->clear();
+            QVERIFY(choose(w->cmbProfil, "Enquêteur"));
+            QVERIFY(fx.msgs->boxes.isEmpty());
+        }
+    }
+
     void tooFewPointsStopsTheRebuild()
     {
         tables.skills[11].start = -100;   // key 12 costs 101 points

@@ -16,6 +16,28 @@ void press(frmPersonnage* w, const QString& presses)
 
 const QColor kRed("#FF0000");
 const QColor kGreen("#00C000");
+
+// What the program writes on the terminal while a WarningLog lives: Qt's warnings and worse.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                s_lines << text;
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    QStringList lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
 } // namespace
 
 class tst_Skills : public QObject {
@@ -198,6 +220,62 @@ private slots:
         press(w.get(), "+");
         QCOMPARE(row->SubItem(1), QString("1"));
         QCOMPARE(w->txtSkillRest->text(), QString("77"));
+    }
+
+    // The player renames a skill with the mouse and F2, in the ways a player does; a row that
+    // cannot be renamed stays as it is. Nothing is written on the terminal.
+    void renameAsThePlayerDoes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("click, F2") << 56 << "click F2" << true;
+        QTest::newRow("click, click again, F2 at once") << 57 << "click wait click F2" << true;
+        QTest::newRow("click, click again, wait") << 59 << "click wait click wait" << true;
+        QTest::newRow("double-click") << 60 << "click wait double-click wait" << false;
+        QTest::newRow("fixed name: click, F2") << 58 << "click F2" << false;
+        QTest::newRow("fixed name: click, click again, wait") << 1 << "click wait click wait" << false;
+    }
+    void renameAsThePlayerDoes()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, way);
+        QFETCH(bool, renamed);
+        frmPersonnage* w = fx.newEditor();
+        QVERIFY2(w, qPrintable(fx.fault));
+        QVERIFY(clickTab(w->SSTabPerso, 3));
+        ListView* list = w->lvwSkillGen;
+        ListItem* row = rowOfKey(w, key);
+        QVERIFY(row);
+        const QString name = row->Text();
+        list->scrollToItem(row);
+        const QPoint at = list->visualItemRect(row).center();
+        // Longer than the time in which a second click makes a double-click.
+        const int pause = QApplication::doubleClickInterval() + 200;
+        const auto editor = [list] { return list->viewport()->findChild<QLineEdit*>(); };
+
+        WarningLog log;
+        for (const QString& step : way.split(' ')) {
+            if (step == "click")
+                click(list->viewport(), at);
+            else if (step == "double-click")
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            else if (step == "wait")
+                QTest::qWait(pause);
+            else if (step == "F2")
+                QTest::keyClick(list, Qt::Key_F2);
+            QCOMPARE(list->SelectedItem(), row);
+        }
+        QCOMPARE(editor() != nullptr, renamed);
+        if (renamed) {
+            editor()->selectAll();
+            QTest::keyClicks(editor(), "Serrurerie");
+            QTest::keyClick(editor(), Qt::Key_Return);
+            QTRY_VERIFY(!editor());
+        }
+        QCOMPARE(row->Text(), renamed ? QString("Serrurerie") : name);
+        QCOMPARE(row->SubItem(2), QString::number(key));
+        QCOMPARE(log.lines(), QStringList());
     }
 
     void rename_data()

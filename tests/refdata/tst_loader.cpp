@@ -457,6 +457,81 @@ private slots:
         QVERIFY(!gcolMartialArt.Item(3)->hasColMartialTechnic());
     }
 
+    // A key that no technique has, repeated by a damaged table: the first three have a box of
+    // their own, one more box counts the others, and what follows comes after it.
+    void repeatedUnknownTechniques_data()
+    {
+        QTest::addColumn<QStringList>("arts");
+        QTest::addColumn<QStringList>("missing");   // tables removed as well
+        QTest::addColumn<QStringList>("reports");
+
+        const QString one = "Il existe une technique martiale inconnue dans ";
+        const QString empties = QString(";").repeated(1234);
+        QTest::newRow("three: a box each") << QStringList{"Vide;0;0;d;;;;"} << QStringList()
+                                           << QStringList{one + "Vide", one + "Vide", one + "Vide"};
+        QTest::newRow("four: one more")
+            << QStringList{"Vide;0;0;d;;1;;;;"} << QStringList()
+            << QStringList{one + "Vide", one + "Vide", one + "Vide",
+                           "Il existe encore 1 autre technique martiale inconnue dans Vide"};
+        QTest::newRow("1 234 in one art")
+            << QStringList{"Vide;0;0;d;" + empties} << QStringList()
+            << QStringList{one + "Vide", one + "Vide", one + "Vide",
+                           QStringLiteral("Il existe encore 1\u202F231 autres techniques martiales inconnues dans Vide")};
+        QTest::newRow("the others in one art")
+            << QStringList{"Boxe;0;0;d;7;1;7;", "Lutte;0;0;d;8;", "Judo;0;0;d;1;9;9;"} << QStringList()
+            << QStringList{one + "Boxe", one + "Boxe", one + "Lutte",
+                           "Il existe encore 2 autres techniques martiales inconnues dans Judo"};
+        // Two arts of one name are two arts.
+        QTest::newRow("the others in several arts")
+            << QStringList{"A;0;0;d;7;7;7;", "B;0;0;d;7;", "B;0;0;d;7;7;", "C;0;0;d;1;"} << QStringList()
+            << QStringList{one + "A", one + "A", one + "A",
+                           "Il existe encore 3 autres techniques martiales inconnues dans 2 arts martiaux"};
+        QTest::newRow("a long art name is quoted short")
+            << QStringList{QString("N").repeated(100) + ";0;0;d;;;;;"} << QStringList()
+            << QStringList{one + QString("N").repeated(80) + "…", one + QString("N").repeated(80) + "…",
+                           one + QString("N").repeated(80) + "…",
+                           "Il existe encore 1 autre technique martiale inconnue dans " + QString("N").repeated(80)
+                               + "…"};
+        QTest::newRow("then a missing table")
+            << QStringList{"Vide;0;0;d;;;;;;"} << QStringList{"district.txt"}
+            << QStringList{one + "Vide", one + "Vide", one + "Vide",
+                           "Il existe encore 2 autres techniques martiales inconnues dans Vide",
+                           "Fichier district.txt manquant."};
+        // The most boxes a loading can show, eleven: every table but the arts missing, the arts
+        // full of unknown keys.
+        QStringList everyBox;
+        for (const QString& name : tableNames().mid(0, 6))
+            everyBox << "Fichier " + name + " manquant.";
+        everyBox << one + "Vide" << one + "Vide" << one + "Vide"
+                 << QStringLiteral("Il existe encore 1\u202F231 autres techniques martiales inconnues dans Vide")
+                 << "Fichier district.txt manquant.";
+        QStringList allButArts = tableNames();
+        allButArts.removeOne("martial_art.txt");
+        QTest::newRow("every other table missing") << QStringList{"Vide;0;0;d;" + empties} << allButArts << everyBox;
+        QTest::newRow("then a bad line")
+            << QStringList{"Vide;0;0;d;;;;;;", "Cassé;x;0;d;"} << QStringList()
+            << QStringList{one + "Vide", one + "Vide", one + "Vide",
+                           "Il existe encore 2 autres techniques martiales inconnues dans Vide",
+                           "error : fichier martial_art.txt, ligne 3 : le champ 2 (iRestrictO) « x » n'est pas un "
+                           "nombre entier."};
+    }
+    void repeatedUnknownTechniques()
+    {
+        QFETCH(QStringList, arts);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, reports);
+        auto t = baseTables();
+        t["martial_art.txt"] = arts;
+        for (const QString& name : missing)
+            t.remove(name);
+        QVERIFY(writeTables(dir(), t));
+        load();
+        QCOMPARE(m_log.texts(), reports);
+        for (const auto& [text, icon] : std::as_const(m_log.items))
+            QCOMPARE(icon, text.startsWith("Il existe") ? MsgIcon::Exclamation
+                           : text.startsWith("error") ? MsgIcon::None : MsgIcon::Critical);
+    }
+
     void techniqueKeysAreRoundedLeadingNumbers()
     {
         auto t = baseTables();

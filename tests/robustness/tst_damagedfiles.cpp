@@ -1,5 +1,7 @@
 // Start-up with one shipped reference table damaged: the loader reports what it must, the
-// main window comes up, an editor opens on what was loaded, and everything closes again.
+// main window comes up, an editor opens on what was loaded, and everything closes again. A
+// table that repeats one fault thousands of times costs a few boxes at start-up, at "New PJ"
+// and at each choice of the profile.
 
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
@@ -10,7 +12,9 @@
 #include "refdata/Loader.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -157,6 +161,8 @@ private slots:
     void cleanup();
     void startsWithDamagedTable_data();
     void startsWithDamagedTable();
+    void thousandsOfOneFault_data();
+    void thousandsOfOneFault();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -258,7 +264,8 @@ void tst_DamagedFiles::startsWithDamagedTable()
             const bool last = i == loading.size() - 1;
             const bool known =
                 ((isError(b) || noProfile(b)) && last)
-                || (b.text.startsWith(QStringLiteral("Il existe une technique martiale inconnue dans "))
+                || ((b.text.startsWith(QStringLiteral("Il existe une technique martiale inconnue dans "))
+                     || b.text.startsWith(QStringLiteral("Il existe encore ")))
                     && b.icon == MsgIcon::Exclamation);
             QVERIFY2(known, qPrintable(b.text.left(200)));
         }
@@ -300,6 +307,124 @@ void tst_DamagedFiles::startsWithDamagedTable()
     main.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+// Start-up, "New PJ" and each choice of the profile take at most this many boxes, and this
+// long, whatever the tables hold within their size bounds.
+constexpr int kMostBoxes = 10;
+constexpr qint64 kMostMs = 2000;
+
+void tst_DamagedFiles::thousandsOfOneFault_data()
+{
+    QTest::addColumn<int>("file");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("atStartUp");
+    QTest::addColumn<QStringList>("atNewPJ");   // and again when the player chooses that profile
+
+    const QByteArray arts = shipped("martial_art.txt");
+    const QString unknown = "Il existe une technique martiale inconnue dans ";
+    // Empty keys are the key 0, which no technique has.
+    QTest::newRow("60 000 unknown techniques in one art")
+        << 6 << arts + "Art vide;0;0;Sans technique;" + QByteArray(60000, ';') + "\r\n"
+        << QStringList{unknown + "Art vide", unknown + "Art vide", unknown + "Art vide",
+                       QStringLiteral("Il existe encore 59\u202F997 autres techniques martiales inconnues dans Art vide")}
+        << QStringList();
+    QByteArray manyArts = arts;
+    for (int i = 1; i <= 3000; ++i)
+        manyArts += QStringLiteral("Art %1;0;0;d;0;\r\n").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    QTest::newRow("an unknown technique in each of 3 000 arts")
+        << 6 << manyArts
+        << QStringList{unknown + "Art 0001", unknown + "Art 0002", unknown + "Art 0003",
+                       QStringLiteral("Il existe encore 2\u202F997 autres techniques martiales inconnues dans "
+                                      "2\u202F997 arts martiaux")}
+        << QStringList();
+
+    // A profile put first, so that "New PJ" chooses it; key 1 is "Acrobatie", 2 to 5 follow.
+    const QByteArray profiles = shipped("profil.txt");
+    const qsizetype firstRecord = profiles.indexOf('\n') + 1;
+    const auto withFirstProfile = [&](const QByteArray& codes) {
+        return profiles.left(firstRecord) + "Repetitif;False;Nomme ses competences encore et encore.;" + codes
+            + "\r\n" + profiles.mid(firstRecord);
+    };
+    const QString acrobatics = "Compétence Acrobatie redondante.";
+    QTest::newRow("one skill named 5 000 times")
+        << 2 << withFirstProfile(QByteArray("1;").repeated(5000)) << QStringList()
+        << QStringList{acrobatics, acrobatics, acrobatics,
+                       QStringLiteral("Compétence Acrobatie redondante encore 4\u202F996 fois.")};
+    QTest::newRow("one skill named up to the size bound")
+        << 2 << withFirstProfile(QByteArray("1;").repeated(31000)) << QStringList()
+        << QStringList{acrobatics, acrobatics, acrobatics,
+                       QStringLiteral("Compétence Acrobatie redondante encore 30\u202F996 fois.")};
+    QByteArray fiveSkills;
+    for (int key = 1; key <= 5; ++key)
+        fiveSkills += QByteArray::number(key).append(';').repeated(1000);
+    QTest::newRow("five skills named 1 000 times each")
+        << 2 << withFirstProfile(fiveSkills) << QStringList()
+        << QStringList{acrobatics, acrobatics, acrobatics,
+                       QStringLiteral("Encore 4\u202F992 redondances dans 5 compétences.")};
+}
+
+void tst_DamagedFiles::thousandsOfOneFault()
+{
+    QFETCH(int, file);
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, atStartUp);
+    QFETCH(QStringList, atNewPJ);
+    QVERIFY2(table.size() <= kMaxTableSize, qPrintable(QString::number(table.size())));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < kFiles.size(); ++i) {
+        QFile f(QDir(folder.path()).filePath(kFiles[i]));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(i == file ? table : shipped(kFiles[i]));
+    }
+    const auto shown = [](const MsgRecorder& recorder) {
+        QStringList texts = recorder.texts();
+        for (QString& text : texts)
+            text = text.left(200);
+        return texts;
+    };
+
+    MsgRecorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<frmMain> main(Declaration::fncStartUp(folder.path(), msgBoxReporter()));
+    QVERIFY2(clock.elapsed() < kMostMs, qPrintable(QStringLiteral("start-up: %1 ms").arg(clock.elapsed())));
+    QVERIFY(main);
+    QVERIFY(recorder.boxes.size() <= kMostBoxes);
+    QCOMPARE(shown(recorder), atStartUp);
+    for (const RecordedBox& box : std::as_const(recorder.boxes))
+        QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+    // "New PJ" as the player asks for it.
+    recorder.clear();
+    gfrmPerso = nullptr;
+    clock.restart();
+    QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY2(clock.elapsed() < kMostMs, qPrintable(QStringLiteral("New PJ: %1 ms").arg(clock.elapsed())));
+    QPointer<frmPersonnage> editor = gfrmPerso.data();
+    QVERIFY(editor);
+    QVERIFY(recorder.boxes.size() <= kMostBoxes);
+    QCOMPARE(shown(recorder), atNewPJ);
+
+    // The player chooses the next profile, then the first one again, with the keyboard.
+    editor->cmbProfil->setFocus();
+    QCOMPARE(editor->cmbProfil->currentIndex(), 0);
+    recorder.clear();
+    QTest::keyClick(editor->cmbProfil, Qt::Key_Down);
+    QCOMPARE(editor->cmbProfil->currentIndex(), 1);
+    QCOMPARE(shown(recorder), QStringList());
+    clock.restart();
+    QTest::keyClick(editor->cmbProfil, Qt::Key_Up);
+    QVERIFY2(clock.elapsed() < kMostMs, qPrintable(QStringLiteral("rebuild: %1 ms").arg(clock.elapsed())));
+    QCOMPARE(editor->cmbProfil->currentIndex(), 0);
+    QVERIFY(recorder.boxes.size() <= kMostBoxes);
+    QCOMPARE(shown(recorder), atNewPJ);
+
+    QVERIFY(main->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_DamagedFiles)
