@@ -223,7 +223,7 @@ void tst_RtfReader::parametersPast32BitsAreCapped()
     QCOMPARE(doc.toRawText(), QStringLiteral("ab\ufffdcd"));
     QCOMPARE(formatAt(doc, 0).fontPointSize(), 1638.0);   // the largest size, not 20 pt
     QVERIFY(!formatAt(doc, 1).hasProperty(QTextFormat::ForegroundBrush));   // no colour 1
-    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -2112.0);   // -31680 twips, not 0
+    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -96.0);   // -1440 twips, the most shown, not 0
 }
 
 void tst_RtfReader::paragraphAlignment()
@@ -316,7 +316,7 @@ void tst_RtfReader::plainText()
     QFETCH(QString, text);
     QFETCH(QString, raw);
     QTextDocument doc;
-    RtfReader::readPlain(text, doc);
+    RtfReader::readPlain(text.toUtf8(), doc);
     QCOMPARE(doc.toRawText(), raw);
 }
 
@@ -387,7 +387,7 @@ void tst_RtfReader::layoutGrowsInStepWithLength()
         if (rich)
             RtfReader::read("{\\rtf1\\ansi " + text + "}", doc);
         else
-            RtfReader::readPlain(QString::fromLatin1(text), doc);
+            RtfReader::readPlain(text, doc);
         doc.setTextWidth(537);
         (void)doc.documentLayout()->documentSize();
     };
