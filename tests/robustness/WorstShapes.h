@@ -1,7 +1,8 @@
 #pragma once
 // The worst shapes of each kind of file the program reads (the reference tables, the help, the
 // settings store) at a given size: the shortest records or lines, lists of every code, fields
-// of a single word, many format changes, random bytes, and a sparse file of 3 GB. The bound
+// of a single word, many format changes, the largest font and the widest spacing, pictures and
+// other groups that are not shown, random bytes, and a sparse file of 3 GB. The bound
 // test and the benchmark write them into the current folder and go along the player's path.
 
 #include "refdata/Loader.h"
