@@ -40,8 +40,8 @@ constexpr char16_t kBreakOpportunity = u'\u200B';
 // What is shown of a help, whatever the size of its file. Groups that are not shown (pictures,
 // objects, font, colour and style tables, ignorable destinations) cost only their reading. The
 // shown text costs the text layout time and height: the layout takes some 0.25 microseconds a
-// character, a few microseconds a paragraph and a change of format, and stops working on a
-// document taller than 2^24 pixels. So the reader shows at most
+// character, a few microseconds a paragraph and a change of format, and never ends laying out
+// a document taller than 2^24 pixels. So the reader shows at most
 //   kMaxShownCharacters characters (some 500 pages of a manual),
 //   kMaxShownLines paragraphs and line breaks (a paragraph cut in parts counts each part),
 //   kMaxFormatChanges changes of character format inside paragraphs,
@@ -50,8 +50,9 @@ constexpr char16_t kBreakOpportunity = u'\u200B';
 // over 12 pt (a font twice as large takes twice the width and twice the height), a tab as
 // kTabRoom characters (the width of a tab stop). Indents and the space before and after a
 // paragraph are shown up to kMaxSpacingTwips (an inch), so that a line holds some twenty
-// characters at least. At these limits the tallest document stays well under the height the
-// layout can handle, and any shape is laid out within a second.
+// characters at least. At these limits the tallest document (empty paragraphs with an inch
+// before and after each) is 3.3 million pixels tall, a fifth of what the layout can handle,
+// and any shape is laid out within a second.
 constexpr qint64 kMaxShownCharacters = 1500000;
 constexpr qint64 kMaxShownLines = 30000;
 constexpr qint64 kMaxFormatChanges = 50000;
