@@ -426,13 +426,13 @@ private:
         case Word::AlignCentre: m_state.align = Qt::AlignHCenter; break;
         case Word::AlignRight: m_state.align = Qt::AlignRight; break;
         case Word::AlignJustify: m_state.align = Qt::AlignJustify; break;
-        case Word::SpaceBefore: m_state.spaceBefore = clampTwips(param); break;
-        case Word::SpaceAfter: m_state.spaceAfter = clampTwips(param); break;
-        case Word::LeftIndent: m_state.leftIndent = clampTwips(param); break;
+        case Word::SpaceBefore: m_state.spaceBefore = clampSpacing(param); break;
+        case Word::SpaceAfter: m_state.spaceAfter = clampSpacing(param); break;
+        case Word::LeftIndent: m_state.leftIndent = qBound(0, param, RtfReader::kMaxIndentTwips); break;
         case Word::FirstIndent:
-            m_state.firstIndent = qBound(-RtfReader::kMaxSpacingTwips, param, RtfReader::kMaxSpacingTwips);
+            m_state.firstIndent = qBound(-RtfReader::kMaxIndentTwips, param, RtfReader::kMaxIndentTwips);
             break;
-        case Word::RightIndent: m_state.rightIndent = clampTwips(param); break;
+        case Word::RightIndent: m_state.rightIndent = qBound(0, param, RtfReader::kMaxIndentTwips); break;
         case Word::UnicodeSkip: m_state.uc = qBound(0, param, 10); break;
         case Word::Unicode:
             if (hasParam) {
@@ -476,7 +476,7 @@ private:
         }
     }
 
-    static int clampTwips(int v) { return qBound(0, v, RtfReader::kMaxSpacingTwips); }
+    static int clampSpacing(int v) { return qBound(0, v, RtfReader::kMaxSpacingTwips); }
 
     void unicode(int value)
     {
@@ -547,8 +547,14 @@ private:
             if (!take(m_lines, room(m_state), RtfReader::kMaxShownLines))
                 return;
         }
+        const char32_t code = s.size() == 2 ? QChar::surrogateToUcs4(s[0], s[1]) : char32_t(ch);
+        // Characters of no script of their own (blanks, digits, punctuation) go with any.
+        const QChar::Script script = QChar::script(code);
+        const bool newScript = script > QChar::Script_Common && m_script > QChar::Script_Common && script != m_script;
+        if (script > QChar::Script_Common)
+            m_script = script;
         const QTextCharFormat& fmt = currentCharFormat();
-        if (m_paragraphLength > 0 && fmt != m_pendingFormat) {
+        if (m_paragraphLength > 0 && (fmt != m_pendingFormat || newScript)) {
             if (!take(m_formatChanges, 1, RtfReader::kMaxFormatChanges))
                 return;
             flush();
@@ -573,7 +579,7 @@ private:
             }
             m_runLength = 1;
         }
-        if (!put(s))
+        if (!put(s, isLatinOrPunctuation(code) ? 1 : RtfReader::kRareRoom))
             return;
         if (breaksRun(ch) && m_paragraphLength >= RtfReader::kMaxParagraph)
             continueParagraph();
@@ -604,10 +610,14 @@ private:
         return ch == u' ' || ch == u'\t' || ch == u'-' || ch == u'\u2028' || ch == RtfReader::kBreakOpportunity;
     }
 
-    // Adds a character to the shown text; false when the document was cut instead.
-    bool put(QStringView s)
+    // Latin letters, their accents and the common punctuation, which every font has.
+    static bool isLatinOrPunctuation(char32_t code) { return code < 0x0300 || (code >= 0x2000 && code < 0x2150); }
+
+    // Adds a character to the shown text, `rare` times its room; false when the document was
+    // cut instead.
+    bool put(QStringView s, int rare = 1)
     {
-        const qint64 characters = room(m_state) * (s.front() == u'\t' ? RtfReader::kTabRoom : 1);
+        const qint64 characters = room(m_state) * rare * (s.front() == u'\t' ? RtfReader::kTabRoom : 1);
         if (!take(m_characters, characters, RtfReader::kMaxShownCharacters))
             return false;
         m_pending.append(s);
@@ -807,6 +817,7 @@ private:
     qsizetype m_paragraphLength = 0; // characters of the current part of the paragraph
     bool m_continued = false;  // the current part continues an over-long paragraph
     int m_partFormatChanges = 0; // changes of format in the current part
+    QChar::Script m_script = QChar::Script_Unknown; // of the last character of a script of its own
     // What is shown so far, against the limits of RtfReader.h.
     qint64 m_characters = 0;
     qint64 m_lines = 0;

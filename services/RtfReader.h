@@ -48,15 +48,21 @@ constexpr char16_t kBreakOpportunity = u'\u200B';
 // and ends the document there with cutNote() in a paragraph of its own. A character, paragraph
 // or line break in a font larger than 12 pt counts as many times as the square of its size
 // over 12 pt (a font twice as large takes twice the width and twice the height), a tab as
-// kTabRoom characters (the width of a tab stop). Indents and the space before and after a
-// paragraph are shown up to kMaxSpacingTwips (an inch), so that a line holds some twenty
-// characters at least. At these limits the tallest document (empty paragraphs with an inch
-// before and after each) is 3.3 million pixels tall, a fifth of what the layout can handle,
-// and any shape is laid out within a second.
+// kTabRoom characters (the width of a tab stop). A character other than the Latin letters and
+// the common punctuation counts kRareRoom times (the layout looks for a font that has it, and
+// takes three to four times as long), and a change from one script to another (Latin to
+// Arabic letters ...) counts as a change of format (the layout shapes each script apart).
+// Indents are shown up to kMaxIndentTwips (two inches), so that a line holds some fifteen
+// characters at least, and the space before and after a paragraph up to kMaxSpacingTwips (an
+// inch). At these limits the tallest document (empty paragraphs with an inch before and after
+// each) is 3.3 million pixels tall, a fifth of what the layout can handle, and any shape is
+// laid out within a second.
 constexpr qint64 kMaxShownCharacters = 1500000;
 constexpr qint64 kMaxShownLines = 30000;
 constexpr qint64 kMaxFormatChanges = 50000;
 constexpr int kTabRoom = 8;
+constexpr int kRareRoom = 3;
+constexpr int kMaxIndentTwips = 2880;
 constexpr int kMaxSpacingTwips = 1440;
 
 // The note that ends a help shown only in part.

@@ -240,7 +240,7 @@ void tst_RtfReader::parametersPast32BitsAreCapped()
     QCOMPARE(doc.toRawText(), QStringLiteral("ab\ufffdcd"));
     QCOMPARE(formatAt(doc, 0).fontPointSize(), 1638.0);   // the largest size, not 20 pt
     QVERIFY(!formatAt(doc, 1).hasProperty(QTextFormat::ForegroundBrush));   // no colour 1
-    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -96.0);   // -1440 twips, the most shown, not 0
+    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -192.0);   // -2880 twips, the most shown, not 0
 }
 
 void tst_RtfReader::paragraphAlignment()
@@ -459,6 +459,13 @@ void tst_RtfReader::shownUpToTheLimits_data()
     QTest::newRow("characters at 24 pt") << rich("\\fs48 " + large) << rich("\\fs48 " + large + "k");
     const QByteArray largest = manyWords(kMaxShownCharacters / (3276 * 3276 / 576));
     QTest::newRow("characters at the largest size") << rich("\\fs3276 " + largest) << rich("\\fs3276 " + largest + "k");
+    // A character of another script than Latin takes the room of three, and a change of script
+    // counts as a change of format.
+    const QByteArray arabic = QByteArray("\\u1575?\\u1575?\\u1575? ").repeated(kMaxShownCharacters / (3 * kRareRoom + 1));
+    QTest::newRow("characters of another script") << rich(arabic) << rich(arabic + "\\u1575?");
+    const QByteArray scripts = "\\par a" + QByteArray("\\u1575?a").repeated(250);
+    const QByteArray allScripts = scripts.repeated(kMaxFormatChanges / 500);
+    QTest::newRow("changes of script") << rich(allScripts) << rich(allScripts + "\\u1575?");
     const QByteArray largeParagraphs = QByteArray("\\par ").repeated(kMaxShownLines / 4);
     QTest::newRow("paragraphs at 24 pt") << rich("\\fs48 " + largeParagraphs) << rich("\\fs48 " + largeParagraphs + "\\par ");
     // Paragraphs of 500 changes of format each, fewer than a part holds.
