@@ -13,10 +13,13 @@
 // ...), each in a process of its own, timed along the whole path the player sees:
 //   tables       start-up (the tables loaded, the main window built), then "New PJ" (an editor
 //                filled from the tables and painted)
-//   help         Help > Contents: the file read, the window shown with the whole document laid
-//                out and painted; then the end of the document brought into view and painted
+//   help         Help > Contents: the file read, the window shown and its first screen
+//                painted; then the whole document laid out, its end brought into view and painted
+//                ("shown" counts its characters, "(cut)" when the note that the rest is not
+//                shown ends it)
 //   settings     start-up (the placement read), then exit (the placement written)
-// with the peak memory of that process. A file above its bound is refused as quickly.
+// with the peak memory of that process once the files are written. A file above its bound is
+// refused as quickly.
 //
 // Usage: vq_bench [--repeat N] [--bounds]
 //   --bounds     the files at their bounds only (at most 5 runs of each)
@@ -31,6 +34,7 @@
 #include "robustness/WorstShapes.h"
 #include "services/FrmReadMe.h"
 #include "services/MsgBox.h"
+#include "services/RtfReader.h"
 #include "services/Settings.h"
 #include "sheet/frmFeuille.h"
 #include "sheet/SheetMarkers.h"
@@ -51,6 +55,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -166,6 +171,14 @@ void closeAllChildren(frmMain* main)
     settle();
 }
 
+// Starts the peak memory afresh from what the process holds now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 long vmHwmKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -208,9 +221,10 @@ using WorstShapes::boundOf;
 using WorstShapes::shapes;
 
 // The run of one shape: prints the milliseconds of its two steps (start-up and "New PJ" for
-// the tables, Help > Contents with the document laid out and painted for the help, start-up
-// and exit for the settings), the peak memory in kB, the message boxes answered, and the
-// records loaded or the characters of the help shown.
+// the tables, Help > Contents to the first screen and then to the end of the document for the
+// help, start-up and exit for the settings), the peak memory in kB, the message boxes answered, and the
+// records loaded or the characters of the help shown (negative when the help is shown only
+// in part, ended by the note that says so).
 int boundRun(int index, const int& boxes)
 {
     const WorstShapes::Shape& shape = shapes().at(size_t(index));
@@ -219,6 +233,8 @@ int boundRun(int index, const int& boxes)
         return 1;
     }
     prcClearReferenceData();
+    // The memory that writing the files took is not the program's.
+    resetPeak();
     double first = 0;
     double second = 0;
     long shown = 0; // records loaded, or characters of the help shown
@@ -244,15 +260,18 @@ int boundRun(int index, const int& boxes)
         t.start();
         contents->trigger();
         settle();
-        FrmReadMe* w = FrmReadMe::Shared();
-        (void)w->rtbReadMe->document()->documentLayout()->documentSize();
         (void)main->grab();
         first = t.nsecsElapsed() / 1e6;
-        shown = w->rtbReadMe->document()->characterCount();
+        FrmReadMe* w = FrmReadMe::Shared();
+        QTextDocument* doc = w->rtbReadMe->document();
         t.start();
+        (void)doc->documentLayout()->documentSize();
         w->rtbReadMe->moveCursor(QTextCursor::End);
         (void)main->grab();
         second = t.nsecsElapsed() / 1e6;
+        shown = doc->characterCount();
+        if (doc->lastBlock().text() == RtfReader::cutNote())
+            shown = -shown; // the note that the rest is not shown ends it
         closeMain(main);
         break;
     }
@@ -508,17 +527,18 @@ int main(int argc, char* argv[])
                 "its own;\n  peak memory of the whole process (target: each step < %d ms, < %d MB)\n",
                 qPrintable(fncSizeText(kMaxTableSize)), qPrintable(fncSizeText(FrmReadMe::kMaxHelpSize)),
                 qPrintable(fncSizeText(kMaxSettingsSize)), boundRepeat, kBoundMs, kBoundMb);
-    std::printf("  %-46s %26s %9s %7s %10s\n", "shape", "steps (ms)", "peak MB", "boxes", "shown");
+    std::printf("  %-46s %30s %9s %7s %10s\n", "shape", "steps (ms)", "peak MB", "boxes", "shown");
     for (const BoundFigure& f : bounds) {
         const bool met = f.ran && f.first < kBoundMs && f.second < kBoundMs && f.peakMb < kBoundMb;
         allMet = allMet && met;
         const char* steps = f.shape->kind == Kind::Tables ? "start-up %7.1f  New PJ %7.1f"
-                            : f.shape->kind == Kind::Help ? "shown %7.1f  at end %7.1f"
+                            : f.shape->kind == Kind::Help ? "shown %7.1f  to end %7.1f"
                                                           : "start-up %7.1f  exit %7.1f";
         char text[64];
         std::snprintf(text, sizeof text, steps, f.first, f.second);
-        std::printf("  %-46s %30s %9.1f %7d %10ld  %s\n", f.shape->name, text, f.peakMb, f.boxes, f.shown,
-                    met ? "ok" : "MISSED");
+        const bool cut = f.shown < 0;
+        std::printf("  %-46s %30s %9.1f %7d %10ld%s  %s\n", f.shape->name, text, f.peakMb, f.boxes, cut ? -f.shown : f.shown,
+                    cut ? " (cut)" : "      ", met ? "ok" : "MISSED");
     }
     return allMet && filesWritten && openWindows == 10 ? 0 : 2;
 }

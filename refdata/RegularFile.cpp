@@ -74,10 +74,13 @@ QString fncSizeText(qint64 bytes)
 {
     constexpr qint64 kKilobyte = 1024;
     constexpr qint64 kMegabyte = 1024 * kKilobyte;
+    constexpr qint64 kGigabyte = 1024 * kMegabyte;
     const auto roundedUp = [bytes](qint64 unit) { return QString::number(bytes / unit + (bytes % unit ? 1 : 0)); };
     if (bytes < kMegabyte)
         return roundedUp(kKilobyte) + QStringLiteral(" Ko");
-    return roundedUp(kMegabyte) + QStringLiteral(" Mo");
+    if (bytes < kGigabyte)
+        return roundedUp(kMegabyte) + QStringLiteral(" Mo");
+    return roundedUp(kGigabyte) + QStringLiteral(" Go");
 }
 
 FileContent fncReadRegularFile(const QString& path, qint64 maxSize)

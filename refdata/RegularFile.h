@@ -38,5 +38,5 @@ FileContent fncReadRegularFile(const QString& path, qint64 maxSize);
 QString fncWhatIsThere(unsigned int mode);
 
 // A size for messages, rounded up: in kilobytes (1024 bytes, "64 Ko") below a megabyte, in
-// megabytes (1 048 576 bytes, "3072 Mo") from there on.
+// megabytes (1 048 576 bytes, "64 Mo") below a gigabyte, in gigabytes ("3 Go") from there on.
 QString fncSizeText(qint64 bytes);

@@ -3,7 +3,6 @@
 #include "controls/KeyboardFocus.h"
 #include "controls/Palette.h"
 #include "controls/Units.h"
-#include "refdata/Conversions.h"
 #include "refdata/RegularFile.h"
 #include "services/ChildHost.h"
 #include "services/RtfReader.h"
@@ -14,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -26,16 +24,6 @@ QPointer<FrmReadMe>& sharedInstance()
 }
 
 const QString kFileName = QStringLiteral("ReadMe.rtf");
-
-// Text that is not rich text: UTF-8 when it is valid UTF-8, Windows-1252 otherwise.
-QString decodePlainText(const QByteArray& data)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    return fncDecode1252(data);
-}
 } // namespace
 
 FrmReadMe::FrmReadMe(QWidget* parent) : QWidget(parent)
@@ -76,11 +64,22 @@ QString FrmReadMe::fncUnreadableText()
     return QStringLiteral("Le fichier d\u2019aide \u00ab\u00a0ReadMe.rtf\u00a0\u00bb ne peut pas \u00eatre lu.");
 }
 
+QString FrmReadMe::fncTooLargeText(qint64 size)
+{
+    return QStringLiteral("Le fichier d\u2019aide \u00ab\u00a0ReadMe.rtf\u00a0\u00bb est trop grand (%1, au plus %2)\u00a0: "
+                          "il n\u2019a pas \u00e9t\u00e9 lu.")
+        .arg(fncSizeText(size), fncSizeText(kMaxHelpSize));
+}
+
 void FrmReadMe::Form_Load()
 {
     const FileContent file = fncReadRegularFile(QDir::current().filePath(kFileName), kMaxHelpSize);
     if (file.status == ReadStatus::Missing) {
         rtbReadMe->setPlainText(fncMissingText());
+        return;
+    }
+    if (file.status == ReadStatus::TooLarge) {
+        rtbReadMe->setPlainText(fncTooLargeText(file.size));
         return;
     }
     if (file.status != ReadStatus::Read) {
@@ -92,7 +91,7 @@ void FrmReadMe::Form_Load()
     if (RtfReader::isRtf(file.bytes))
         RtfReader::read(file.bytes, *doc);
     else
-        RtfReader::readPlain(decodePlainText(file.bytes), *doc);
+        RtfReader::readPlain(file.bytes, *doc);
     rtbReadMe->setDocument(doc);
     rtbReadMe->moveCursor(QTextCursor::Start);
 }

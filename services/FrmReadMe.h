@@ -19,16 +19,19 @@ public:
     // The open shared window, or null.
     static FrmReadMe* Shared();
 
-    // The largest help read; a larger one is refused unread, as unreadable. The program's own
-    // help is some 10 kB. Every paragraph costs the text layout a few microseconds however
-    // short it is, so a help of one empty line after another is the slowest to show: at this
-    // bound it shows, laid out, in well under a second, as does any other shape of help.
-    static constexpr qint64 kMaxHelpSize = 64 * 1024;
+    // The largest help read; a larger one is refused unread, with its size. The program's own
+    // help is some 10 kB, a manual of a few hundred pages with its pictures a few megabytes.
+    // What costs the window time and memory is the text it shows, and the reader bounds that
+    // whatever the size of the file (RtfReader.h); up to this bound, the reading itself takes
+    // a small part of a second.
+    static constexpr qint64 kMaxHelpSize = qint64(64) * 1024 * 1024;
 
-    // Text shown when "ReadMe.rtf" is missing from the current folder, and when it cannot be
-    // read: not a file (a folder, a pipe, a device ...), too large, or unreadable.
+    // Text shown when "ReadMe.rtf" is missing from the current folder; when it cannot be read
+    // (not a file: a folder, a pipe, a device ...; or unreadable); and when it is larger than
+    // the bound, of `size` bytes.
     static QString fncMissingText();
     static QString fncUnreadableText();
+    static QString fncTooLargeText(qint64 size);
 
     QTextEdit* rtbReadMe = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -3,13 +3,15 @@
 #include "refdata/Conversions.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
+#include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,10 +35,49 @@ struct WordInfo {
     char16_t ch = 0; // for Word::Char
 };
 
-const QHash<QByteArray, WordInfo>& words()
+// The control words the reader acts on, in a table of open addressing under a hash cheaper
+// than the general one: a file may hold tens of millions of control words.
+class WordTable {
+public:
+    void insert(std::string_view name, WordInfo info)
+    {
+        size_t i = hash(name);
+        while (!m_slots[i].name.empty())
+            i = (i + 1) % kSlots;
+        m_slots[i] = {name, info};
+    }
+
+    const WordInfo* find(std::string_view name) const
+    {
+        for (size_t i = hash(name);; i = (i + 1) % kSlots) {
+            const Slot& slot = m_slots[i];
+            if (slot.name.empty())
+                return nullptr;
+            if (slot.name == name)
+                return &slot.info;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 512; // more than four times the words
+    struct Slot {
+        std::string_view name;
+        WordInfo info{Word::Par};
+    };
+    static size_t hash(std::string_view name)
+    {
+        size_t h = name.size();
+        for (const char c : name)
+            h = h * 33 + size_t(c);
+        return h % kSlots;
+    }
+    Slot m_slots[kSlots];
+};
+
+const WordTable& words()
 {
-    static const QHash<QByteArray, WordInfo> table = [] {
-        QHash<QByteArray, WordInfo> t;
+    static const WordTable table = [] {
+        WordTable t;
         t.insert("par", {Word::Par});
         t.insert("sect", {Word::Par});
         t.insert("page", {Word::Par});
@@ -95,7 +136,10 @@ const QHash<QByteArray, WordInfo>& words()
 
 enum class Dest { Text, Skip, ColourTable };
 
-struct State {
+// A file may open and close millions of groups, each saving and restoring the state: the state
+// fills 48 bytes without a gap, so that it is copied in three whole blocks of 16 bytes, which
+// the processor reads back at once, where a copy of parts that overlap would wait.
+struct alignas(16) State {
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -109,6 +153,7 @@ struct State {
     int rightIndent = 0;
     int uc = 1; // characters that stand in for one \u character
     Dest dest = Dest::Text;
+    int fill = 0; // unused
 
     void resetParagraph()
     {
@@ -122,6 +167,8 @@ struct State {
         colour = 0;
     }
 };
+
+static_assert(sizeof(State) == 48);
 
 double twipsToPoints(int twips)
 {
@@ -139,6 +186,10 @@ public:
     {
         m_cursor.beginEditBlock();
         while (m_p < m_end) {
+            if (m_state.dest == Dest::Skip) {
+                skipGroup();
+                continue;
+            }
             const char c = *m_p++;
             switch (c) {
             case '{': openGroup(); break;
@@ -152,16 +203,32 @@ public:
         finish();
     }
 
-    // Text that is not rich text: every character as it is, each line a paragraph.
-    void runPlain(const QString& text)
+    // Text that is not rich text: every character as it is, each line a paragraph. It is decoded
+    // in steps, and only as far as it is shown.
+    void runPlain(const QByteArray& data)
     {
         m_cursor.beginEditBlock();
+        const bool utf8 = QByteArrayView(data).isValidUtf8();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        constexpr qsizetype kStep = 64 * 1024;
+        for (qsizetype at = 0; at < data.size() && !m_cut; at += kStep) {
+            const QByteArray bytes = QByteArray::fromRawData(data.constData() + at, qMin(kStep, data.size() - at));
+            plainText(utf8 ? decoder.decode(bytes) : fncDecode1252(bytes));
+        }
+        finish();
+    }
+
+private:
+    void plainText(const QString& text)
+    {
         const qsizetype size = text.size();
-        for (qsizetype i = 0; i < size; ++i) {
+        for (qsizetype i = 0; i < size && !m_cut; ++i) {
             const QChar c = text.at(i);
+            const bool afterCr = m_afterCr;
+            m_afterCr = c == u'\r';
+            if (c == u'\n' && afterCr)
+                continue; // the end of a CR LF
             if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-                if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-                    ++i;
                 paragraph();
             } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
                 appendText(QStringView(text).mid(i, 2));
@@ -170,10 +237,55 @@ public:
                 appendText(QStringView(text).mid(i, 1));
             }
         }
-        finish();
     }
 
-private:
+    // Passes over the rest of a group that is not shown, down to its closing brace, which is
+    // read as usual: only braces count there, besides the bytes of \bin and the symbols \{ \}
+    // and \\. A closing brace that restores no state (a stray one, or one past the deepest
+    // nesting kept) leaves the skipping on, as it would in the text.
+    void skipGroup()
+    {
+        qsizetype depth = 0;
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (depth-- == 0) {
+                    closeGroup();
+                    return;
+                }
+            } else if (c == '\\' && m_p < m_end) {
+                if (!isLetter(*m_p)) {
+                    ++m_p;
+                    continue;
+                }
+                const char* word = m_p;
+                while (m_p < m_end && isLetter(*m_p))
+                    ++m_p;
+                if (m_p - word == 3 && std::memcmp(word, "bin", 3) == 0)
+                    skipBinary();
+            }
+        }
+    }
+
+    // The bytes of \bin, once its word is read: its number, a blank, and as many bytes.
+    void skipBinary()
+    {
+        qsizetype n = 0;
+        const bool negative = m_p < m_end && *m_p == '-';
+        if (negative)
+            ++m_p;
+        while (m_p < m_end && isDigit(*m_p)) {
+            n = qMin<qsizetype>(n * 10 + (*m_p - '0'), m_end - m_p);
+            ++m_p;
+        }
+        if (m_p < m_end && *m_p == ' ')
+            ++m_p;
+        if (!negative)
+            m_p += qMin<qsizetype>(n, m_end - m_p);
+    }
+
     void openGroup()
     {
         m_skipChars = 0;
@@ -228,12 +340,14 @@ private:
             symbol(c);
             return;
         }
-        QByteArray word;
+        char letters[kMaxWordLength];
+        int length = 0;
         while (m_p < m_end && isLetter(*m_p)) {
-            if (word.size() < kMaxWordLength)
-                word.append(*m_p);
+            if (length < kMaxWordLength)
+                letters[length++] = *m_p;
             ++m_p;
         }
+        const std::string_view word(letters, size_t(length));
         bool hasParam = false;
         int param = 0;
         if (m_p < m_end && (isDigit(*m_p) || (*m_p == '-' && m_p + 1 < m_end && isDigit(m_p[1])))) {
@@ -285,10 +399,10 @@ private:
         }
     }
 
-    void controlWord(const QByteArray& word, bool hasParam, int param)
+    void controlWord(std::string_view word, bool hasParam, int param)
     {
-        const auto it = words().constFind(word);
-        if (it == words().constEnd())
+        const WordInfo* it = words().find(word);
+        if (!it)
             return;
         const bool on = !hasParam || param != 0;
         const Word w = it->word;
@@ -312,11 +426,13 @@ private:
         case Word::AlignCentre: m_state.align = Qt::AlignHCenter; break;
         case Word::AlignRight: m_state.align = Qt::AlignRight; break;
         case Word::AlignJustify: m_state.align = Qt::AlignJustify; break;
-        case Word::SpaceBefore: m_state.spaceBefore = clampTwips(param); break;
-        case Word::SpaceAfter: m_state.spaceAfter = clampTwips(param); break;
-        case Word::LeftIndent: m_state.leftIndent = clampTwips(param); break;
-        case Word::FirstIndent: m_state.firstIndent = qBound(-31680, param, 31680); break;
-        case Word::RightIndent: m_state.rightIndent = clampTwips(param); break;
+        case Word::SpaceBefore: m_state.spaceBefore = clampSpacing(param); break;
+        case Word::SpaceAfter: m_state.spaceAfter = clampSpacing(param); break;
+        case Word::LeftIndent: m_state.leftIndent = qBound(0, param, RtfReader::kMaxIndentTwips); break;
+        case Word::FirstIndent:
+            m_state.firstIndent = qBound(-RtfReader::kMaxIndentTwips, param, RtfReader::kMaxIndentTwips);
+            break;
+        case Word::RightIndent: m_state.rightIndent = qBound(0, param, RtfReader::kMaxIndentTwips); break;
         case Word::UnicodeSkip: m_state.uc = qBound(0, param, 10); break;
         case Word::Unicode:
             if (hasParam) {
@@ -360,7 +476,7 @@ private:
         }
     }
 
-    static int clampTwips(int v) { return qBound(0, v, 31680); }
+    static int clampSpacing(int v) { return qBound(0, v, RtfReader::kMaxSpacingTwips); }
 
     void unicode(int value)
     {
@@ -412,34 +528,80 @@ private:
     // One character of the text, or a surrogate pair, in the current format.
     void appendText(QStringView s)
     {
+        if (m_cut)
+            return;
         if (m_highSurrogate) {
             m_highSurrogate = 0;
             const char16_t replacement = u'\uFFFD';
             appendText(QStringView(&replacement, 1));
+            if (m_cut)
+                return;
         }
         const char16_t ch = s.front().unicode();
-        // In an over-long paragraph a line break ends the part.
-        if (ch == u'\u2028' && m_paragraphLength >= RtfReader::kMaxParagraph) {
-            continueParagraph();
-            return;
+        if (ch == u'\u2028') {
+            // In an over-long paragraph a line break ends the part.
+            if (m_paragraphLength >= RtfReader::kMaxParagraph) {
+                continueParagraph();
+                return;
+            }
+            if (!take(m_lines, room(m_state), RtfReader::kMaxShownLines))
+                return;
         }
+        const char32_t code = s.size() == 2 ? QChar::surrogateToUcs4(s[0], s[1]) : char32_t(ch);
+        // Characters of no script of their own (blanks, digits, punctuation) go with any.
+        const QChar::Script script = QChar::script(code);
+        const bool newScript = script > QChar::Script_Common && m_script > QChar::Script_Common && script != m_script;
+        if (script > QChar::Script_Common)
+            m_script = script;
         const QTextCharFormat& fmt = currentCharFormat();
-        if (!m_pending.isEmpty() && fmt != m_pendingFormat)
+        if (m_paragraphLength > 0 && (fmt != m_pendingFormat || newScript)) {
+            if (!take(m_formatChanges, 1, RtfReader::kMaxFormatChanges))
+                return;
             flush();
+            if (++m_partFormatChanges > RtfReader::kMaxPartFormatChanges) {
+                continueParagraph();
+                if (m_cut)
+                    return;
+            }
+        }
         m_pendingFormat = fmt;
         m_lastTextState = m_state;
         if (breaksRun(ch)) {
             m_runLength = 0;
         } else if (++m_runLength > RtfReader::kMaxUnbrokenRun) {
             const char16_t breakOpportunity = RtfReader::kBreakOpportunity;
-            put(QStringView(&breakOpportunity, 1));
-            if (m_paragraphLength >= RtfReader::kMaxParagraph)
+            if (!put(QStringView(&breakOpportunity, 1)))
+                return;
+            if (m_paragraphLength >= RtfReader::kMaxParagraph) {
                 continueParagraph();
+                if (m_cut)
+                    return;
+            }
             m_runLength = 1;
         }
-        put(s);
+        if (!put(s, isLatinOrPunctuation(code) ? 1 : RtfReader::kRareRoom))
+            return;
         if (breaksRun(ch) && m_paragraphLength >= RtfReader::kMaxParagraph)
             continueParagraph();
+    }
+
+    // The room a character, paragraph or line break of the state's font size takes, in
+    // characters of 12 pt: the square of its size over 12 pt.
+    static qint64 room(const State& s)
+    {
+        const qint64 halfPoints = s.halfPoints;
+        return halfPoints > 24 ? qMax<qint64>(1, halfPoints * halfPoints / (24 * 24)) : 1;
+    }
+
+    // Adds `amount` to `used` when it stays within `limit`; otherwise cuts the document there.
+    bool take(qint64& used, qint64 amount, qint64 limit)
+    {
+        if (used + amount > limit) {
+            cut();
+            return false;
+        }
+        used += amount;
+        return true;
     }
 
     // Characters after which a line may break.
@@ -448,10 +610,19 @@ private:
         return ch == u' ' || ch == u'\t' || ch == u'-' || ch == u'\u2028' || ch == RtfReader::kBreakOpportunity;
     }
 
-    void put(QStringView s)
+    // Latin letters, their accents and the common punctuation, which every font has.
+    static bool isLatinOrPunctuation(char32_t code) { return code < 0x0300 || (code >= 0x2000 && code < 0x2150); }
+
+    // Adds a character to the shown text, `rare` times its room; false when the document was
+    // cut instead.
+    bool put(QStringView s, int rare = 1)
     {
+        const qint64 characters = room(m_state) * rare * (s.front() == u'\t' ? RtfReader::kTabRoom : 1);
+        if (!take(m_characters, characters, RtfReader::kMaxShownCharacters))
+            return false;
         m_pending.append(s);
         m_paragraphLength += s.size();
+        return true;
     }
 
     void flush()
@@ -464,7 +635,7 @@ private:
 
     void paragraph()
     {
-        if (m_state.dest != Dest::Text)
+        if (m_state.dest != Dest::Text || m_cut || !take(m_lines, room(m_state), RtfReader::kMaxShownLines))
             return;
         flush();
         setPartFormat(partFormat(m_state, true));
@@ -472,25 +643,47 @@ private:
         m_continued = false;
         m_paragraphLength = 0;
         m_runLength = 0;
+        m_partFormatChanges = 0;
         m_lastTextState = m_state;
     }
 
     // Ends the part of an over-long paragraph read so far; the paragraph goes on in a new one.
     void continueParagraph()
     {
+        if (!take(m_lines, room(m_state), RtfReader::kMaxShownLines))
+            return;
         flush();
         setPartFormat(partFormat(m_state, false));
         insertBlock(blockFormat(m_state), m_pendingFormat);
         m_continued = true;
         m_paragraphLength = 0;
         m_runLength = 0;
+        m_partFormatChanges = 0;
     }
 
     void finish()
     {
+        if (!m_cut) {
+            flush();
+            setPartFormat(partFormat(m_lastTextState, true));
+        }
+        m_cursor.endEditBlock();
+    }
+
+    // Ends the document with the text read so far and the note that the rest is not shown;
+    // nothing more is read.
+    void cut()
+    {
         flush();
         setPartFormat(partFormat(m_lastTextState, true));
-        m_cursor.endEditBlock();
+        QTextBlockFormat block;
+        block.setTopMargin(8);
+        QTextCharFormat note;
+        note.setFontItalic(true);
+        m_cursor.insertBlock(block, note);
+        m_cursor.insertText(RtfReader::cutNote(), note);
+        m_cut = true;
+        m_p = m_end;
     }
 
     // Gives the current block its format, unless it has it already: most paragraphs keep the
@@ -548,6 +741,9 @@ private:
                 m_colours.append(QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
         }
         m_red = m_green = m_blue = -1;
+        // The rest of a full table is passed over.
+        if (m_colours.size() == kMaxColours && m_state.dest == Dest::ColourTable)
+            m_state.dest = Dest::Skip;
     }
 
     QTextCharFormat charFormat(const State& s) const
@@ -620,6 +816,14 @@ private:
     int m_runLength = 0;       // characters since the last place where a line may break
     qsizetype m_paragraphLength = 0; // characters of the current part of the paragraph
     bool m_continued = false;  // the current part continues an over-long paragraph
+    int m_partFormatChanges = 0; // changes of format in the current part
+    QChar::Script m_script = QChar::Script_Unknown; // of the last character of a script of its own
+    // What is shown so far, against the limits of RtfReader.h.
+    qint64 m_characters = 0;
+    qint64 m_lines = 0;
+    qint64 m_formatChanges = 0;
+    bool m_cut = false;      // the document ends with the note; nothing more is read
+    bool m_afterCr = false;  // plain text: the last character was a CR
     QList<QColor> m_colours;
     int m_red = -1;
     int m_green = -1;
@@ -661,9 +865,15 @@ void RtfReader::read(const QByteArray& data, QTextDocument& doc)
     Parser(data, doc).run();
 }
 
-void RtfReader::readPlain(const QString& text, QTextDocument& doc)
+void RtfReader::readPlain(const QByteArray& data, QTextDocument& doc)
 {
     const WithoutUndo building(doc);
     const QByteArray none;
-    Parser(none, doc).runPlain(text);
+    Parser(none, doc).runPlain(data);
+}
+
+QString RtfReader::cutNote()
+{
+    return QStringLiteral("(\u2026) La suite de l\u2019aide n\u2019est pas affich\u00e9e\u00a0: elle d\u00e9passe ce que "
+                          "cette fen\u00eatre peut montrer.");
 }

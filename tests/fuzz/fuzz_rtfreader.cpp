@@ -33,7 +33,7 @@ void readAndLayOut(const QByteArray& bytes)
     RtfReader::read(bytes, doc);
     layOut(doc);
     QTextDocument plain;
-    RtfReader::readPlain(QString::fromUtf8(bytes), plain);
+    RtfReader::readPlain(bytes, plain);
     layOut(plain);
 }
 

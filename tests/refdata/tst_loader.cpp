@@ -354,7 +354,7 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::newRow("3 GB") << (qint64(3) << 30)
                               << "error : le fichier skill.txt est trop grand pour une table de référence "
-                                 "(3072 Mo, au plus 64 Ko) : il n'a pas été lu.";
+                                 "(3 Go, au plus 64 Ko) : il n'a pas été lu.";
         QTest::newRow("one byte over the bound") << kMaxTableSize + 1
                                                  << "error : le fichier skill.txt est trop grand pour une table de "
                                                     "référence (65 Ko, au plus 64 Ko) : il n'a pas été lu.";

@@ -100,7 +100,8 @@ private slots:
         QVERIFY(read.bytes.isEmpty());
     }
 
-    // Sizes in messages, rounded up: kilobytes below a megabyte, megabytes from there on.
+    // Sizes in messages, rounded up: kilobytes below a megabyte, megabytes below a gigabyte,
+    // gigabytes from there on.
     void sizeText_data()
     {
         QTest::addColumn<qint64>("bytes");
@@ -110,7 +111,12 @@ private slots:
         QTest::newRow("one byte more") << qint64(65537) << "65 Ko";
         QTest::newRow("just under a megabyte") << qint64(1048575) << "1024 Ko";
         QTest::newRow("a megabyte") << qint64(1048576) << "1 Mo";
-        QTest::newRow("3 GiB") << (qint64(3) << 30) << "3072 Mo";
+        QTest::newRow("64 MiB") << (qint64(64) << 20) << "64 Mo";
+        QTest::newRow("one byte more than 64 MiB") << (qint64(64) << 20) + 1 << "65 Mo";
+        QTest::newRow("just under a gigabyte") << (qint64(1) << 30) - 1 << "1024 Mo";
+        QTest::newRow("a gigabyte") << (qint64(1) << 30) << "1 Go";
+        QTest::newRow("3 GiB") << (qint64(3) << 30) << "3 Go";
+        QTest::newRow("one byte more than 3 GiB") << (qint64(3) << 30) + 1 << "4 Go";
     }
     void sizeText()
     {

@@ -1,11 +1,13 @@
 #pragma once
 // The worst shapes of each kind of file the program reads (the reference tables, the help, the
 // settings store) at a given size: the shortest records or lines, lists of every code, fields
-// of a single word, many format changes, random bytes, and a sparse file of 3 GB. The bound
+// of a single word, many format changes, the largest font and the widest spacing, pictures and
+// other groups that are not shown, random bytes, and a sparse file of 3 GB. The bound
 // test and the benchmark write them into the current folder and go along the player's path.
 
 #include "refdata/Loader.h"
 #include "services/FrmReadMe.h"
+#include "services/RtfReader.h"
 #include "services/Settings.h"
 
 #include <QByteArray>
@@ -41,6 +43,9 @@ struct Shape {
     std::function<bool(qint64 bytes)> make;
     // False for the file above the bound, which is refused unread.
     bool read = true;
+    // For the help, the last paragraph shown when it is known: the end of the text, or the
+    // note that the rest is not shown.
+    QString end = {};
 };
 
 [[nodiscard]] inline bool write(const char* name, const QByteArray& bytes)
@@ -168,6 +173,29 @@ inline QByteArray rtf(const QByteArray& body)
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + body + "}";
 }
 
+// A paragraph of a manual: words, a bold and an italic phrase, accented letters.
+inline const QByteArray kManualParagraph =
+    "\\pard\\sa120 Le joueur choisit d'abord un {\\b profil}, puis r\\'e9partit ses points entre les "
+    "{\\i comp\\'e9tences} qu'il conna\\'eet, les langues et les contacts de son quartier.\\par\n";
+
+// The words after a group that takes the whole file: they are shown.
+inline const QByteArray kLastWords = "\\par Fin de l'aide.";
+inline QString lastWords()
+{
+    return QStringLiteral("Fin de l'aide.");
+}
+inline QString cut()
+{
+    return RtfReader::cutNote();
+}
+
+// A picture group of `bytes` bytes, its data in hexadecimal, as a word processor writes it.
+inline QByteArray picture(qint64 bytes)
+{
+    const QByteArray head = "{\\pict\\pngblip\\picw512\\pich512 ";
+    return head + repeatedTo("89504e470d0a1a0a0000000d49484452\n", bytes - head.size() - 1) + "}";
+}
+
 inline bool help(const QByteArray& bytes)
 {
     return write("ReadMe.rtf", bytes);
@@ -189,20 +217,61 @@ inline const std::vector<Shape>& shapes()
         {Kind::Tables, "tables: descriptions of line breaks", markerLines},
         {Kind::Tables, "tables: random bytes", randomTables},
         {Kind::Tables, "tables: skill.txt of 3 GB, over the bound", [](qint64) { return writeSparse("skill.txt"); }, false},
-        {Kind::Help, "help: empty lines", [](qint64 b) { return help(QByteArray(b, '\n')); }},
-        {Kind::Help, "help: lines of one letter", [](qint64 b) { return help(repeatedTo("a\n", b)); }},
-        {Kind::Help, "help: rich-text paragraphs", [](qint64 b) { return help(rtf(repeatedTo("\\par ", b - 60))); }},
-        {Kind::Help, "help: rich-text paragraphs of two bytes", [](qint64 b) { return help(rtf(repeatedTo("\\\n", b - 60))); }},
+        {Kind::Help, "help: empty lines", [](qint64 b) { return help(QByteArray(b, '\n')); }, true, cut()},
+        {Kind::Help, "help: lines of one letter", [](qint64 b) { return help(repeatedTo("a\n", b)); }, true, cut()},
+        {Kind::Help, "help: rich-text paragraphs", [](qint64 b) { return help(rtf(repeatedTo("\\par ", b - 60))); }, true,
+         cut()},
+        {Kind::Help, "help: rich-text paragraphs of two bytes",
+         [](qint64 b) { return help(rtf(repeatedTo("\\\n", b - 60))); }, true, cut()},
         {Kind::Help, "help: paragraphs of alternating formats",
-         [](qint64 b) { return help(rtf(repeatedTo("\\qc a\\par\\sa20 b\\par\\pard ", b - 60))); }},
-        {Kind::Help, "help: a format change per letter", [](qint64 b) { return help(rtf(repeatedTo("\\b a\\b0 b", b - 60))); }},
-        {Kind::Help, "help: line breaks", [](qint64 b) { return help(rtf(repeatedTo("\\line ", b - 60))); }},
-        {Kind::Help, "help: one paragraph of words", [](qint64 b) { return help(rtf("\\pard " + text(b - 70, false))); }},
-        {Kind::Help, "help: one word", [](qint64 b) { return help(rtf("\\pard " + text(b - 70, true))); }},
-        {Kind::Help, "help: plain text, one word", [](qint64 b) { return help(text(b, true)); }},
+         [](qint64 b) { return help(rtf(repeatedTo("\\qc a\\par\\sa20 b\\par\\pard ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: a format change per letter", [](qint64 b) { return help(rtf(repeatedTo("\\b a\\b0 b", b - 60))); },
+         true, cut()},
+        {Kind::Help, "help: line breaks", [](qint64 b) { return help(rtf(repeatedTo("\\line ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: tabs", [](qint64 b) { return help(rtf(repeatedTo("\\tab ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: one paragraph of words", [](qint64 b) { return help(rtf("\\pard " + text(b - 70, false))); },
+         true, cut()},
+        {Kind::Help, "help: one word", [](qint64 b) { return help(rtf("\\pard " + text(b - 70, true))); }, true, cut()},
+        {Kind::Help, "help: plain text, one word", [](qint64 b) { return help(text(b, true)); }, true, cut()},
+        {Kind::Help, "help: a manual's paragraphs", [](qint64 b) { return help(rtf(repeatedTo(kManualParagraph, b - 60))); },
+         true, cut()},
+        {Kind::Help, "help: letters of two scripts in turn", [](qint64 b) { return help(rtf(repeatedTo("a\\u1575?", b - 60))); },
+         true, cut()},
+        {Kind::Help, "help: characters that no font has", [](qint64 b) { return help(rtf(repeatedTo("\\u57344?", b - 60))); },
+         true, cut()},
+        {Kind::Help, "help: the largest font", [](qint64 b) { return help(rtf("\\fs3276 " + text(b - 80, false))); }, true,
+         cut()},
+        {Kind::Help, "help: the widest spacing, empty paragraphs",
+         [](qint64 b) { return help(rtf("\\sb31680\\sa31680 " + repeatedTo("\\par ", b - 80))); }, true, cut()},
+        {Kind::Help, "help: the widest indents, one word",
+         [](qint64 b) { return help(rtf("\\li31680\\ri31680\\fi31680 " + text(b - 90, true))); }, true, cut()},
+        {Kind::Help, "help: a picture of the whole file", [](qint64 b) { return help(rtf(picture(b - 120) + kLastWords)); },
+         true, lastWords()},
+        {Kind::Help, "help: a picture between paragraphs",
+         [](qint64 b) { return help(rtf(repeatedTo("Texte de l'aide\\par{\\*\\shppict" + picture(4000) + "}", b - 80)
+                                         + kLastWords)); },
+         true, lastWords()},
+        {Kind::Help, "help: a font table of the whole file",
+         [](qint64 b) { return help("{\\rtf1{\\fonttbl" + repeatedTo("{\\f1\\fswiss Arial;}", b - 60) + "}" + kLastWords + "}"); },
+         true, lastWords()},
+        {Kind::Help, "help: a colour table of the whole file",
+         [](qint64 b) {
+             return help("{\\rtf1{\\colortbl;" + repeatedTo("\\red255\\green0\\blue0;", b - 60) + "}" + kLastWords + "}");
+         },
+         true, lastWords()},
+        {Kind::Help, "help: control words that show nothing",
+         [](qint64 b) { return help(rtf(repeatedTo("\\b\\i\\zz ", b - 60) + kLastWords)); }, true, lastWords()},
+        {Kind::Help, "help: empty groups", [](qint64 b) { return help(rtf(repeatedTo("{}", b - 60) + kLastWords)); }, true,
+         lastWords()},
+        {Kind::Help, "help: nested groups",
+         [](qint64 b) { return help(rtf(QByteArray(b / 2 - 60, '{') + kLastWords + QByteArray(b / 2 - 60, '}'))); }, true,
+         lastWords()},
+        {Kind::Help, "help: characters that show nothing",
+         [](qint64 b) { return help(rtf(repeatedTo("\\'01", b - 60) + kLastWords)); }, true, lastWords()},
         {Kind::Help, "help: random bytes", [](qint64 b) { return help(randomBytes(b, 7)); }},
         {Kind::Help, "help: rich text of random bytes", [](qint64 b) { return help("{\\rtf1 " + randomBytes(b - 7, 8)); }},
-        {Kind::Help, "help: 3 GB, over the bound", [](qint64) { return writeSparse("ReadMe.rtf"); }, false},
+        {Kind::Help, "help: 3 GB, over the bound", [](qint64) { return writeSparse("ReadMe.rtf"); }, false,
+         FrmReadMe::fncTooLargeText(qint64(3) << 30)},
         {Kind::Settings, "settings: many keys",
          [](qint64 b) { return store(filled("[Settings]\n", b, [](int i) { return "k" + number(i) + "=1\n"; })); }},
         {Kind::Settings, "settings: many sections",

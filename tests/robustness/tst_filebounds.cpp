@@ -2,7 +2,8 @@
 // (WorstShapes.h): the player's path through it is answered quickly and with little memory.
 // For the tables the path is start-up and "New PJ" (an editor filled from the tables and
 // painted), for the help Help > Contents (the window shown with the whole document laid out
-// and painted), for the settings start-up and Action > Exit. Each step runs under a watchdog
+// and painted, to its end or to the note that the rest is not shown), for the settings
+// start-up and Action > Exit. Each step runs under a watchdog
 // and a cap on the address space, and its peak resident memory is measured.
 
 #include "common/HostileFiles.h"
@@ -28,6 +29,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -179,8 +181,15 @@ private slots:
                 (void)main->grab();
                 QVERIFY2(step.met(), step.verdict());
             }
-            const QString shown = FrmReadMe::Shared()->rtbReadMe->toPlainText();
-            QCOMPARE(shown == FrmReadMe::fncUnreadableText().replace(QChar::Nbsp, u' '), !s.read);
+            // A help within the bound is shown, to its end or to the note that the rest is not;
+            // the one above is refused with its size.
+            const QTextDocument* doc = FrmReadMe::Shared()->rtbReadMe->document();
+            if (!s.end.isEmpty())
+                QCOMPARE(doc->lastBlock().text(), s.end);
+            if (s.read)
+                QVERIFY(!doc->firstBlock().text().startsWith(QStringLiteral("Le fichier d\u2019aide")));
+            else
+                QCOMPARE(doc->blockCount(), 1);
             break;
         }
         case Kind::Settings: {

@@ -231,16 +231,18 @@ void tst_ReadMe::notAFileIsUnreadable()
 void tst_ReadMe::tooLargeIsRefusedUnread_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::newRow("1 GB") << (qint64(1) << 30);
-    QTest::newRow("3 GB") << (qint64(3) << 30);
-    QTest::newRow("one byte over the bound") << FrmReadMe::kMaxHelpSize + 1;
+    QTest::addColumn<QString>("sizes");
+    QTest::newRow("1 GB") << (qint64(1) << 30) << "1 Go, au plus 64 Mo";
+    QTest::newRow("3 GB") << (qint64(3) << 30) << "3 Go, au plus 64 Mo";
+    QTest::newRow("one byte over the bound") << FrmReadMe::kMaxHelpSize + 1 << "65 Mo, au plus 64 Mo";
 }
 
-// A help file beyond the bound is refused before a byte of it is read: under a cap of a
-// gigabyte of memory, sparse files of gigabytes are refused at once.
+// A help file beyond the bound is refused before a byte of it is read, with its size and the
+// bound: under a cap of a gigabyte of memory, sparse files of gigabytes are refused at once.
 void tst_ReadMe::tooLargeIsRefusedUnread()
 {
     QFETCH(qint64, size);
+    QFETCH(QString, sizes);
     QVERIFY(makeSparseFile("ReadMe.rtf", size));
     {
         const MemoryCap cap;
@@ -250,21 +252,28 @@ void tst_ReadMe::tooLargeIsRefusedUnread()
     }
     QVERIFY(FrmReadMe::Shared());
     QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(),
-             QStringLiteral("Le fichier d’aide « ReadMe.rtf » ne peut pas être lu."));
+             "Le fichier d’aide « ReadMe.rtf » est trop grand (" + sizes + ") : il n’a pas été lu.");
 }
 
-// A help of exactly the bound is shown whole.
+// A help of exactly the bound, a picture of 64 MB and the text around it, is shown whole,
+// quickly and without holding much more memory than the file.
 void tst_ReadMe::atTheBoundIsShown()
 {
-    const QByteArray head = "{\\rtf1\\ansi ";
-    const QByteArray body = manyWords(FrmReadMe::kMaxHelpSize - head.size() - 1);
-    QVERIFY(writeFile("ReadMe.rtf", head + body + "}"));
+    const QByteArray head = "{\\rtf1\\ansi Avant l'image.\\par{\\*\\shppict{\\pict\\pngblip ";
+    const QByteArray tail = "}}Apr\\'e8s l'image.}";
+    const QByteArray hex = QByteArray("89504e470d0a1a0a0000000d49484452\r\n")
+                               .repeated((FrmReadMe::kMaxHelpSize - head.size() - tail.size()) / 34);
+    const QByteArray fill(FrmReadMe::kMaxHelpSize - head.size() - tail.size() - hex.size(), '0');
+    QVERIFY(writeFile("ReadMe.rtf", head + hex + fill + tail));
     QCOMPARE(QFileInfo("ReadMe.rtf").size(), FrmReadMe::kMaxHelpSize);
-    QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    {
+        const MemoryCap cap(qint64(512) << 20);
+        QVERIFY(cap.asExpected());
+        const Watchdog watchdog(MemoryCap::kUnderSanitizer ? 300 : 60, "Help > Contents with a picture of 64 MB");
+        QVERIFY(clickMenuEntry(m_scene.main, "mnuHelp", "mnuHelpContents"));
+    }
     QVERIFY(FrmReadMe::Shared());
-    QString shown = FrmReadMe::Shared()->rtbReadMe->document()->toPlainText();
-    shown.remove(QChar(RtfReader::kBreakOpportunity)).remove(QLatin1Char('\n'));
-    QCOMPARE(shown, QString::fromLatin1(body));
+    QCOMPARE(FrmReadMe::Shared()->rtbReadMe->toPlainText(), QStringLiteral("Avant l'image.\nAprès l'image."));
 }
 
 // A name that cannot be looked at (a link to itself) may hold anything: the help cannot be
@@ -286,8 +295,8 @@ void tst_ReadMe::longParagraphKeepsItsText_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
-    // Nearly the whole size bound of the help.
-    const qsizetype length = FrmReadMe::kMaxHelpSize - 100;
+    // A paragraph of 200 KB.
+    const qsizetype length = 200 * 1024;
     const QByteArray word = unbrokenWord(length);
     const QByteArray sentence = manyWords(length);
     QTest::newRow("rich text, one word") << "{\\rtf1\\ansi " + word + "}" << QString::fromLatin1(word);

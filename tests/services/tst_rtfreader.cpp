@@ -59,6 +59,13 @@ private slots:
     void overLongParagraphParts();
     void layoutGrowsInStepWithLength_data();
     void layoutGrowsInStepWithLength();
+    void plainTextInSteps_data();
+    void plainTextInSteps();
+    void shownUpToTheLimits_data();
+    void shownUpToTheLimits();
+    void cutNoteEndsTheTextShown();
+    void hiddenGroupsCostTheirReading_data();
+    void hiddenGroupsCostTheirReading();
 };
 
 void tst_RtfReader::isRtf_data()
@@ -129,6 +136,16 @@ void tst_RtfReader::text_data()
     QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\viewkind4 Texte}")
                                            << QStringLiteral("Texte");
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\bin3 }{x}b}") << QStringLiteral("ab");
+    // Inside a group that is not shown only its own braces count.
+    QTest::newRow("picture with groups, escaped braces and binary braces")
+        << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}}}\\{\\}\\\\\\bin2 }}89504e47}}b}")
+        << QStringLiteral("ab");
+    QTest::newRow("binary data at the end of a skipped group")
+        << QByteArray("{\\rtf1 a{\\pict\\bin-3 }b}") << QStringLiteral("ab");
+    QTest::newRow("words in a skipped group change nothing after it")
+        << QByteArray("{\\rtf1 a{\\*\\x\\b\\uc0\\par\\colortbl;\\red255;}\\u233?b}") << QStringLiteral("a\u00e9b");
+    QTest::newRow("a stray closing brace keeps the skipping on")
+        << QByteArray("{\\rtf1 a}\\*}b{c}") << QStringLiteral("a");
     QTest::newRow("control symbol newline is a paragraph")
         << QByteArray("{\\rtf1 a\\\nb}") << (QStringLiteral("a") + kPar + "b");
 }
@@ -223,7 +240,7 @@ void tst_RtfReader::parametersPast32BitsAreCapped()
     QCOMPARE(doc.toRawText(), QStringLiteral("ab\ufffdcd"));
     QCOMPARE(formatAt(doc, 0).fontPointSize(), 1638.0);   // the largest size, not 20 pt
     QVERIFY(!formatAt(doc, 1).hasProperty(QTextFormat::ForegroundBrush));   // no colour 1
-    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -2112.0);   // -31680 twips, not 0
+    QCOMPARE(doc.firstBlock().blockFormat().textIndent(), -192.0);   // -2880 twips, the most shown, not 0
 }
 
 void tst_RtfReader::paragraphAlignment()
@@ -316,7 +333,7 @@ void tst_RtfReader::plainText()
     QFETCH(QString, text);
     QFETCH(QString, raw);
     QTextDocument doc;
-    RtfReader::readPlain(text, doc);
+    RtfReader::readPlain(text.toUtf8(), doc);
     QCOMPARE(doc.toRawText(), raw);
 }
 
@@ -387,11 +404,163 @@ void tst_RtfReader::layoutGrowsInStepWithLength()
         if (rich)
             RtfReader::read("{\\rtf1\\ansi " + text + "}", doc);
         else
-            RtfReader::readPlain(QString::fromLatin1(text), doc);
+            RtfReader::readPlain(text, doc);
         doc.setTextWidth(537);
         (void)doc.documentLayout()->documentSize();
     };
     const double growth = timeGrowth(show, small, large);
+    QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
+}
+
+void tst_RtfReader::plainTextInSteps_data()
+{
+    // Plain text is decoded in steps of 64 KiB: lines of a hundred bytes up to one byte before
+    // the end of the first step.
+    const QByteArray step = QByteArray(QByteArray(99, 'a') + '\n').repeated(655) + QByteArray(35, 'a');
+    QVERIFY(step.size() == 64 * 1024 - 1);
+    QString shown = QString::fromLatin1(step).replace(u'\n', kPar);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("raw");
+    QTest::newRow("CR LF across two steps") << step + "\r\nb" << shown + kPar + "b";
+    QTest::newRow("UTF-8 character across two steps") << step + "\xc3\xa9" << shown + u'\u00e9';
+    // Not UTF-8 only far into the file: the whole file is Windows-1252.
+    QTest::newRow("Windows-1252 from the second step on")
+        << "caf\xc3\xa9\n" + step + "\n" + step + "\xe9" << QStringLiteral("caf\u00c3\u00a9") + kPar + shown + kPar + shown + u'\u00e9';
+}
+
+void tst_RtfReader::plainTextInSteps()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, raw);
+    QTextDocument doc;
+    RtfReader::readPlain(bytes, doc);
+    QCOMPARE(doc.toRawText(), raw);
+}
+
+void tst_RtfReader::shownUpToTheLimits_data()
+{
+    using namespace RtfReader;
+    QTest::addColumn<QByteArray>("full");   // a help that reaches a limit
+    QTest::addColumn<QByteArray>("beyond"); // the same with one more
+    const auto rich = [](const QByteArray& body) { return "{\\rtf1\\ansi " + body + "}"; };
+    const QByteArray words = manyWords(kMaxShownCharacters);
+    QTest::newRow("characters") << words << words + "k";
+    QTest::newRow("characters in rich text") << rich(words) << rich(words + "k");
+    QTest::newRow("lines of plain text") << QByteArray(kMaxShownLines, '\n') << QByteArray(kMaxShownLines + 1, '\n');
+    const QByteArray paragraphs = QByteArray("\\par ").repeated(kMaxShownLines);
+    QTest::newRow("paragraphs") << rich(paragraphs) << rich(paragraphs + "\\par ");
+    // Line breaks in paragraphs of a hundred lines.
+    const QByteArray breaks = (QByteArray("\\line ").repeated(99) + "\\par ").repeated(kMaxShownLines / 100);
+    QTest::newRow("line breaks") << rich(breaks) << rich(breaks + "\\line ");
+    const QByteArray tabs = QByteArray("\\tab ").repeated(kMaxShownCharacters / kTabRoom);
+    QTest::newRow("tabs") << rich(tabs) << rich(tabs + "\\tab ");
+    // At 24 pt a character takes the room of four, at the largest size of 18 632.
+    const QByteArray large = manyWords(kMaxShownCharacters / 4);
+    QTest::newRow("characters at 24 pt") << rich("\\fs48 " + large) << rich("\\fs48 " + large + "k");
+    const QByteArray largest = manyWords(kMaxShownCharacters / (3276 * 3276 / 576));
+    QTest::newRow("characters at the largest size") << rich("\\fs3276 " + largest) << rich("\\fs3276 " + largest + "k");
+    // A character of another script than Latin takes the room of three, and a change of script
+    // counts as a change of format.
+    const QByteArray arabic = QByteArray("\\u1575?\\u1575?\\u1575? ").repeated(kMaxShownCharacters / (3 * kRareRoom + 1));
+    QTest::newRow("characters of another script") << rich(arabic) << rich(arabic + "\\u1575?");
+    const QByteArray scripts = "\\par a" + QByteArray("\\u1575?a").repeated(250);
+    const QByteArray allScripts = scripts.repeated(kMaxFormatChanges / 500);
+    QTest::newRow("changes of script") << rich(allScripts) << rich(allScripts + "\\u1575?");
+    const QByteArray largeParagraphs = QByteArray("\\par ").repeated(kMaxShownLines / 4);
+    QTest::newRow("paragraphs at 24 pt") << rich("\\fs48 " + largeParagraphs) << rich("\\fs48 " + largeParagraphs + "\\par ");
+    // Paragraphs of 500 changes of format each, fewer than a part holds.
+    const QByteArray changes = "\\par a" + QByteArray("\\b a\\b0 a").repeated(250);
+    const QByteArray allChanges = changes.repeated(kMaxFormatChanges / 500);
+    QTest::newRow("changes of format") << rich(allChanges) << rich(allChanges + "\\b a");
+}
+
+// Up to each limit the whole text is shown; one character, line or change of format more and
+// the text stops there, with the note that the rest is not shown.
+void tst_RtfReader::shownUpToTheLimits()
+{
+    QFETCH(QByteArray, full);
+    QFETCH(QByteArray, beyond);
+    const auto read = [](const QByteArray& data, QTextDocument& doc) {
+        if (RtfReader::isRtf(data))
+            RtfReader::read(data, doc);
+        else
+            RtfReader::readPlain(data, doc);
+    };
+    QTextDocument whole;
+    read(full, whole);
+    QVERIFY(whole.lastBlock().text() != RtfReader::cutNote());
+    QVERIFY(!whole.toRawText().contains(RtfReader::cutNote()));
+    QTextDocument cut;
+    read(beyond, cut);
+    QCOMPARE(cut.lastBlock().text(), RtfReader::cutNote());
+    // The text before the note is the whole text of the full help.
+    QTextCursor c(cut.lastBlock());
+    c.movePosition(QTextCursor::PreviousCharacter);
+    c.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+    QCOMPARE(c.selectedText().size(), whole.toRawText().size());
+    QVERIFY(c.selectedText() == whole.toRawText());
+}
+
+// The note is a paragraph of its own after the last text shown, in the document's own colour,
+// and nothing after it is read.
+void tst_RtfReader::cutNoteEndsTheTextShown()
+{
+    QCOMPARE(RtfReader::cutNote(),
+             QStringLiteral("(\u2026) La suite de l\u2019aide n\u2019est pas affich\u00e9e\u00a0: elle d\u00e9passe ce que "
+                            "cette fen\u00eatre peut montrer."));
+    QTextDocument doc;
+    const QByteArray text = manyWords(RtfReader::kMaxShownCharacters + 100);
+    RtfReader::read("{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}\\qc\\sb600\\cf1\\b\\fs30 " + text + "}", doc);
+    const QTextBlock note = doc.lastBlock();
+    QCOMPARE(note.text(), RtfReader::cutNote());
+    QCOMPARE(note.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QTextCursor c(note);
+    c.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(c.charFormat().fontItalic());
+    QVERIFY(c.charFormat().fontWeight() != QFont::Bold);
+    QVERIFY(!c.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    QVERIFY(!c.charFormat().hasProperty(QTextFormat::FontPointSize));
+    // The text before it keeps its own format.
+    const QTextBlock last = note.previous();
+    QCOMPARE(last.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(last.charFormat().foreground().color(), QColor(200, 0, 0));
+}
+
+void tst_RtfReader::hiddenGroupsCostTheirReading_data()
+{
+    QTest::addColumn<QByteArray>("small"); // a help of some 100 KB
+    QTest::addColumn<QByteArray>("large"); // the same hidden content a hundred times
+    const QByteArray hex = QByteArray("89504e470d0a1a0a0000000d49484452\r\n").repeated(3000);
+    const auto picture = [&hex](int times) {
+        return "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip " + hex.repeated(times) + "}}b}";
+    };
+    QTest::newRow("a picture") << picture(1) << picture(100);
+    const auto groups = [](int times) { return "{\\rtf1 " + QByteArray("{\\*\\x{\\y}{}}").repeated(10000 * times) + "b}"; };
+    QTest::newRow("skipped groups") << groups(1) << groups(100);
+    const auto words = [](int times) { return "{\\rtf1 " + QByteArray("\\b\\i0\\zz ").repeated(10000 * times) + "b}"; };
+    QTest::newRow("control words that show nothing") << words(1) << words(100);
+    const auto empty = [](int times) { return "{\\rtf1 " + QByteArray("{}").repeated(50000 * times) + "b}"; };
+    QTest::newRow("empty groups") << empty(1) << empty(100);
+    const auto colours = [](int times) {
+        return "{\\rtf1{\\colortbl;" + QByteArray("\\red1\\green2\\blue3;").repeated(5000 * times) + "}b}";
+    };
+    QTest::newRow("a colour table") << colours(1) << colours(100);
+}
+
+// What is not shown takes a time in step with its size: a hundred times as much takes about a
+// hundred times as long.
+void tst_RtfReader::hiddenGroupsCostTheirReading()
+{
+    QFETCH(QByteArray, small);
+    QFETCH(QByteArray, large);
+    QTextDocument doc;
+    RtfReader::read(large, doc);
+    QVERIFY(doc.toRawText().endsWith(u'b'));
+    const auto read = [](const QByteArray& rtf) {
+        QTextDocument document;
+        RtfReader::read(rtf, document);
+    };
+    const double growth = timeGrowth(read, small, large);
     QVERIFY2(growth < kSquareShare * 100 * 100, qPrintable(QStringLiteral("%1 times as long").arg(growth)));
 }
 
