@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -139,6 +140,11 @@ private slots:
 private:
     // The pages the helper writes for `tag` (made once per tag).
     std::optional<Pair> helperPair(const QString& tag);
+    // Starts a helper saving Anouk ("Instance A") and waits until it holds the folder in the
+    // middle of its first page, where it stays until releasePath() is made; nothing when it
+    // ended before.
+    std::unique_ptr<QProcess> holdingSave();
+    QString releasePath() const { return m_scene.dir->filePath("release"); }
     // Kills a helper saving Anouk ("Instance A") at `stage`; false when it did not die there.
     bool killAt(const QString& stage, const QStringList& more = {});
     // Saves `name` here as the player does, answering OK and Yes; true when it was saved.
@@ -198,11 +204,9 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
     QVERIFY(theirs);
 
     // The other instance holds the folder in the middle of its first page...
-    const QString ready = m_scene.dir->filePath("ready");
-    const QString release = m_scene.dir->filePath("release");
-    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
-    QVERIFY2(QFile::exists(ready), "the other instance ended before it held the folder");
+    auto other = holdingSave();
+    QVERIFY2(other, "the other instance ended before it held the folder");
+    const QString release = releasePath();
     QVERIFY(!QFile::exists("Perso/Anouk_1.bmp"));
 
     // ... and goes on once this one has confirmed its save, which then has to wait.
@@ -252,11 +256,9 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
 
 void tst_ConcurrentSave::secondSaveGivesUpWhenTheFirstDoesNotEnd()
 {
-    const QString ready = m_scene.dir->filePath("ready");
-    const QString release = m_scene.dir->filePath("release");
-    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
-    QVERIFY2(QFile::exists(ready), "the other instance ended before it held the folder");
+    auto other = holdingSave();
+    QVERIFY2(other, "the other instance ended before it held the folder");
+    const QString release = releasePath();
 
     MsgRecorder rec;
     QPointer<frmFeuille> mine = taggedSheet("Anouk", "Instance B");
@@ -319,6 +321,19 @@ void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+std::unique_ptr<QProcess> tst_ConcurrentSave::holdingSave()
+{
+    const QString ready = m_scene.dir->filePath("ready");
+    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, releasePath()});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && other->state() != QProcess::NotRunning && waited.elapsed() < kPatience)
+        QTest::qWait(10);
+    if (!QFile::exists(ready))
+        return nullptr;
+    return other;
 }
 
 bool tst_ConcurrentSave::killAt(const QString& stage, const QStringList& more)
@@ -550,20 +565,18 @@ void tst_ConcurrentSave::folderIsFreeWhileThePlayerReads()
     QCOMPARE(folderEntries("Perso"), entries);
 }
 
-// While a save waits for the folder, saves of other instances of the same account that cannot
-// take turns (the lock file's name is held by a pipe) go on beside it; none of them takes the
-// working folder of a save that is still at work for a killed one's.
+// Where saves cannot take turns (a pipe holds the lock file's name), another instance's save of
+// this account goes on beside one that is still at work, and does not take that one's working
+// folder for a killed save's.
 void tst_ConcurrentSave::liveWorkingFolderIsLeftAlone()
 {
     QVERIFY(QDir().mkdir("Perso"));
     QCOMPARE(::mkfifo("Perso/.verrou", 0666), 0);
     const auto theirs = helperPair("Instance A");
     QVERIFY(theirs);
-    const QString ready = m_scene.dir->filePath("ready");
-    const QString release = m_scene.dir->filePath("release");
-    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, release});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || other->state() == QProcess::NotRunning, kPatience);
-    QVERIFY2(QFile::exists(ready), "the other instance ended before it held its working folder");
+    auto other = holdingSave();
+    QVERIFY2(other, "the other instance ended before it held its working folder");
+    const QString release = releasePath();
     QVERIFY(!workFolder().isEmpty());
 
     QVERIFY(saveHere("Basile"));
