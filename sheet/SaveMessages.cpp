@@ -1,6 +1,7 @@
 #include "sheet/SaveMessages.h"
 
 #include "refdata/RegularFile.h"
+#include "refdata/Report.h"
 
 #include <cerrno>
 #include <cstring>
@@ -96,6 +97,24 @@ QString fncFailure(const SheetSave::Failure& f)
                         : f.path == page            ? thing(f.inTheWay) + QStringLiteral(" porte ce nom")
                                                     : thing(f.inTheWay) + QStringLiteral(" porte le nom ") + f.path;
     return QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.\n").arg(page, why) + kNotSaved;
+}
+
+QString fncKept(const QStringList& folders)
+{
+    // A few names, then how many more: a folder full of leftovers costs one short box.
+    constexpr qsizetype shown = 3;
+    QString list;
+    for (const QString& folder : folders.mid(0, shown))
+        list += u'\n' + folder + u'/';
+    if (folders.size() > shown)
+        list += QStringLiteral("\n(et %1 autres)").arg(fncCountText(folders.size() - shown));
+    return (folders.size() == 1
+                ? QStringLiteral("Une page précédente n'a pas pu être remise à sa place. Elle est gardée dans le dossier :")
+                : QStringLiteral("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont gardées dans "
+                                 "les dossiers :"))
+        + list
+        + QStringLiteral("\n« ancien.bmp » y est la page de devant (recto), « ancien_verso.bmp » la page de derrière "
+                         "(verso). Récupérez ce qu'il vous faut, puis supprimez le dossier.");
 }
 
 QString fncErrorReason(int error)

@@ -17,6 +17,10 @@ QString fncNameRefusal(const SheetSave::NameFault& fault);
 // The text of the critical message that ends a failed save.
 QString fncFailure(const SheetSave::Failure& failure);
 
+// The text of the message that tells the working folders a save set aside, each holding an
+// earlier page that could not go back to its name.
+QString fncKept(const QStringList& folders);
+
 // The reason of a failed file operation, from its error number: a French phrase, the
 // system's own text inside a French sentence for an uncommon one.
 QString fncErrorReason(int error);

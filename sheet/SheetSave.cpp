@@ -1,45 +1,13 @@
-// The file steps of saving a sheet.
-//
-// A save works in a folder of its own inside ./Perso, made for it with mode 0700 and named
-// .sauvegarde-<uid>-<eight letters or digits>: everything in it is the save's by construction,
-// and no other account can write there. F and B are the final front and back pages
-// (<name>_1.bmp, <name>_2.bmp).
-//
-//   1. The working folder is made, with the file `verrou`, locked as long as the save lives.
-//   2. recto.bmp and verso.bmp are written and synced there.
-//   3. The record `journal` goes in, synced: the sheet's name, the size and digest of the front
-//      page.
-//   4. When there is an earlier front page, F is moved into the working folder as ancien.bmp.
-//   5. recto.bmp is renamed F, never over anything.
-//   6. verso.bmp is renamed B: from here the new pair stands.
-//   7. The working folder is emptied, record first, and removed.
-//
-// Every later save of the account, whatever its name, holding the turn of ./Perso, puts in
-// order each working folder of the account whose save is gone (its `verrou` is free), from what
-// that folder holds:
-//   - verso.bmp is still there: the new pair never stood. ancien.bmp goes back to F, where
-//     nothing is or over the new front page; without ancien.bmp, the new front page goes. F is
-//     the new front page only while recto.bmp is no longer in the working folder and F has the
-//     recorded size and digest: whatever else is at F (a file the player put there since) is
-//     never replaced or removed.
-//   - otherwise the new pair stands, or no page of ./Perso was touched.
-// The folder is then emptied, record first (a folder without its record never touches
-// ./Perso), and removed. A folder that cannot be put in order is set aside once, renamed with
-// the suffix -conserve, so that it blocks nothing and keeps what it holds.
-//
-// Saves take turns on the file ./Perso/.verrou with flock(2), which the system frees when its
-// holder ends. The file is only ever locked: never written, never truncated, and removed only
-// by the save that holds it, when it is empty and of this account. Anything at the name that is
-// not a file of one link (a folder, a pipe, a link, a hard link to a file elsewhere), or a file
-// that cannot be opened or locked, is left alone, and the save goes on without taking turns:
-// the working folders' own locks, renames that never replace a page not known to be the
-// save's, and the recorded digest keep the player's files safe even then.
+// The file steps of saving a sheet. docs/save.md tells each step, why it is there, and how a
+// later save puts in order what a killed or failed one left.
 
 #include "sheet/SheetSave.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <array>
 
 #include <cerrno>
 #include <chrono>
@@ -68,12 +36,12 @@ QByteArray local(const QString& name)
     return QFile::encodeName(name);
 }
 
-// The files of a working folder.
+// The files of a working folder: its lock, its record, the new pages (front, back) and the
+// earlier pages set aside (front, back).
 const char* const kWorkLock = "verrou";
-const char* const kRecto = "recto.bmp";
-const char* const kVerso = "verso.bmp";
 const char* const kJournal = "journal";
-const char* const kAncien = "ancien.bmp";
+const char* const kNew[2] = {"recto.bmp", "verso.bmp"};
+const char* const kOld[2] = {"ancien.bmp", "ancien_verso.bmp"};
 
 // A record is a few lines of text; a larger file holds none.
 constexpr qint64 kRecordMax = 4096;
@@ -153,11 +121,22 @@ void forEachCodePoint(const QString& text, F&& f)
     }
 }
 
-// Makes the file `name` in `dir` (never over anything, never through a link), writes `bytes`
-// and syncs it; 0 or the error number. An interrupted write is tried again.
+// Makes the file `name` in `dir`, never over anything nor through a link, and opens it; its
+// owner may read and write it whatever the mask took away. -1, with errno set, on failure.
+int makeFile(int dir, const char* name, mode_t mode)
+{
+    const int fd = ::openat(dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 0600) != 0600)
+        ::fchmod(fd, (st.st_mode & 07777) | 0600);
+    return fd;
+}
+
+// Makes the file `name` in `dir` (see makeFile), writes `bytes` and syncs it; 0 or the error
+// number. An interrupted write is tried again.
 int writeNewFile(int dir, const char* name, const QByteArray& bytes)
 {
-    const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = makeFile(dir, name, 0666);
     if (fd < 0)
         return errno;
     int error = 0;
@@ -286,66 +265,83 @@ int openWorkFolder(int dir, const QByteArray& name)
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !ownFolder(st))) {
         ::close(fd);
+        errno = ENOENT;   // as if nothing were there
         return -1;
     }
     return fd;
 }
 
-// Puts in order what the working folder `work` of a save that is over changed in ./Perso (see
-// the top of this file); false when that cannot be done.
+// The name of page `i` (0 front, 1 back) of the sheet `name` inside ./Perso.
+QByteArray pageName(const QString& name, int i)
+{
+    return local(fncPagePath(name, i + 1).mid(kFolder.size() + 1));
+}
+
+// Puts in order what the working folder `work` of a save that is over, or that failed, changed
+// in ./Perso (docs/save.md); false when a page could not be put back.
 bool settlePages(int dir, int work)
 {
-    const bool backWaits = has(work, kVerso);
-    const bool frontWaits = has(work, kRecto);
-    const bool setAside = has(work, kAncien);
-    if (backWaits && (setAside || !frontWaits)) {
-        const std::optional<Record> r = readRecord(work);
-        // The record is written before any page of ./Perso is touched and removed only once
-        // they are in order: without it, only a set-aside page is left to keep.
-        if (!r)
-            return !setAside;
-        const QByteArray front = local(fncPagePath(r->name, 1).mid(kFolder.size() + 1));
+    // Once the new back page has left the folder, the new pair stands.
+    if (!has(work, kNew[1]))
+        return true;
+    // The record goes in before any page of ./Perso is touched: without it, an earlier page
+    // set aside is all there is to keep.
+    const std::optional<Record> r = readRecord(work);
+    if (!r)
+        return !has(work, kOld[0]) && !has(work, kOld[1]);
+    bool settled = true;
+    for (int i = 0; i < 2; ++i) {
+        const bool setAside = has(work, kOld[i]);
+        const bool placed = !has(work, kNew[i]);   // only the front page, here
+        const QByteArray page = pageName(r->name, i);
         Seen at;
         int error = 0;
-        if (!look(dir, front.constData(), at, error))
-            return false;
-        const bool ours = !frontWaits && isRecordedFront(dir, front, at, *r);
-        if (setAside) {
-            if ((at.kind != Entry::None && !ours) || renameBetween(work, kAncien, dir, front.constData(), ours) != 0)
-                return false;
-        } else if (ours && ::unlinkat(dir, front.constData(), 0) != 0 && errno != ENOENT) {
-            return false;
+        if (!setAside && !placed)
+            continue;
+        if (!look(dir, page.constData(), at, error)) {
+            settled = false;
+            continue;
         }
+        // Each page on its own: one that cannot go back keeps no other from going back.
+        const bool ours = placed && isRecordedFront(dir, page, at, *r);
+        if (setAside ? (at.kind != Entry::None && !ours) || renameBetween(work, kOld[i], dir, page.constData(), ours) != 0
+                     : ours && ::unlinkat(dir, page.constData(), 0) != 0 && errno != ENOENT)
+            settled = false;
     }
-    return true;
+    return settled;
 }
 
-// Empties the working folder `work`, named `name` in `dir`, and removes it; the record goes
-// first, the lock file `held` last, once given up (a file removed while open may stay in sight
-// until it is closed, on a disk reached through FUSE). What a save did not put there stays, and
-// the folder with it.
-void removeWorkFolder(int dir, int work, const QByteArray& name, int& held, bool settling)
+// Ends with the working folder `work`, named `name` in `dir`, and its lock file `held`. Once
+// its pages are in order (`settled`), it is emptied, record first and lock file last, once
+// given up (a file removed while open may stay in sight until it is closed, on a disk reached
+// through FUSE), and removed: what a save did not put there stays, and the folder with it.
+// Otherwise it is set aside once, under its name followed by kKeptSuffix, and named in `kept`.
+void endWorkFolder(int dir, int work, const QByteArray& name, int held, bool settled, bool settling, QStringList& kept)
 {
-    ::unlinkat(work, kJournal, 0);
-    if (settling)
-        reach(Stage::SettledRecord);
-    for (const char* file : {kAncien, kVerso, kRecto})
-        ::unlinkat(work, file, 0);
+    if (settled) {
+        ::unlinkat(work, kJournal, 0);
+        if (settling)
+            reach(Stage::SettledRecord);
+        for (const char* file : {kOld[0], kOld[1], kNew[1], kNew[0]})
+            ::unlinkat(work, file, 0);
+        if (held >= 0)
+            ::close(held);
+        held = -1;
+        ::unlinkat(work, kWorkLock, 0);
+        ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+    } else {
+        const QByteArray keptName = name + local(kKeptSuffix);
+        const bool renamed = renameBetween(dir, name.constData(), dir, keptName.constData(), false) == 0;
+        kept << kFolder + u'/' + QFile::decodeName(renamed ? keptName : name);
+    }
     if (held >= 0)
         ::close(held);
-    held = -1;
-    ::unlinkat(work, kWorkLock, 0);
-    ::unlinkat(dir, name.constData(), AT_REMOVEDIR);
+    ::close(work);
 }
 
-// Sets aside, once, a working folder that could not be put in order.
-void keepWorkFolder(int dir, const QByteArray& name)
-{
-    renameBetween(dir, name.constData(), dir, (name + local(kKeptSuffix)).constData(), false);
-}
-
-// Puts in order every working folder of this account in ./Perso whose save is over.
-void settleLeftovers(int dir)
+// Puts in order every working folder of this account in ./Perso whose save is over; those set
+// aside are named in `kept`.
+void settleLeftovers(int dir, QStringList& kept)
 {
     const QByteArray prefix = local(fncWorkPrefix(::geteuid()));
     QList<QByteArray> names;
@@ -375,18 +371,20 @@ void settleLeftovers(int dir)
             ::close(work);
             continue;
         }
-        int held = lockFd;
         const bool settled = settlePages(dir, work);
-        reach(Stage::SettledFront);
-        if (settled)
-            removeWorkFolder(dir, work, name, held, true);
-        else
-            keepWorkFolder(dir, name);
+        reach(Stage::SettledPages);
+        endWorkFolder(dir, work, name, lockFd, settled, true, kept);
         reach(Stage::Settled);
-        if (held >= 0)
-            ::close(held);
-        ::close(work);
     }
+}
+
+// Whether the file `st` can serve for taking turns: a file of this account's with one name.
+// Anything else (a pipe or a device, which is never opened, a second name of a file elsewhere,
+// another account's file, which this account could neither remove nor stop another from
+// holding) is left alone, and the save goes on without taking turns.
+bool canServe(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
 }
 
 // The lock file, opened; -1 when what holds its name cannot serve.
@@ -394,20 +392,23 @@ int openLockFile(int dir)
 {
     const QByteArray name = local(kLockName);
     struct stat st;
-    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
+    int fd = -1;
+    // Another save may remove the file or make it between a look and the opening: then the
+    // name is looked at again (a few times: a disk whose looks and openings disagree for good
+    // is one without turns).
+    for (int look = 0; look < 100 && fd < 0; ++look) {
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!canServe(st))
+                return -1;
+            reach(Stage::LockSeen);
+            fd = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        } else {
+            fd = errno == ENOENT ? makeFile(dir, name.constData(), 0600) : -1;
+        }
+        if (fd < 0 && errno != ENOENT && errno != EEXIST)
             return -1;
-        const int made = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (made >= 0 || errno != EEXIST)
-            return made;
-    } else if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        return -1;   // a pipe or a device is never opened, a hard link never used
     }
-    // Opened for writing where it may be (a lock over the network needs it), never written.
-    int fd = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !canServe(st))) {
         ::close(fd);
         return -1;
     }
@@ -547,21 +548,12 @@ Result SaveFolder::lock(const Asking& asking)
     const QByteArray name = local(kLockName);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockTimeout);
     bool waiting = false;
-    auto endWaiting = [&] {
-        if (waiting && asking.endWait)
-            asking.endWait();
-    };
-    for (;;) {
-        const int fd = openLockFile(m_dir);
-        if (fd < 0)
-            break;   // nothing to take turns on: the save goes on without
-        int error = 0;
-        for (;;) {
-            error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    int error = 0;
+    for (int fd; m_lock < 0 && (fd = openLockFile(m_dir)) >= 0;) {
+        while ((error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR
+               || (error == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline)) {
             if (error == EINTR)
                 continue;
-            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-                break;
             if (!waiting) {
                 waiting = true;
                 if (asking.beginWait)
@@ -573,24 +565,19 @@ Result SaveFolder::lock(const Asking& asking)
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (error == EWOULDBLOCK) {
-            ::close(fd);
-            endWaiting();
-            return Failure{Step::Lock, kFolder, EWOULDBLOCK, Entry::None, {}};
-        }
-        if (error != 0) {
-            ::close(fd);   // a disk that cannot lock: the save goes on without
-            break;
-        }
-        if (stillNamed(m_dir, name.constData(), fd)) {
+        // The save before may have removed or replaced the file as it ended: the turn is then
+        // on the file at the name now.
+        if (error == 0 && stillNamed(m_dir, name.constData(), fd))
             m_lock = fd;
-            break;
-        }
-        // The save before removed or replaced this file as it ended: the turn is on the file
-        // there now.
-        ::close(fd);
+        else
+            ::close(fd);
+        if (error != 0)
+            break;   // waited for too long, or a disk that cannot lock: the save goes on without
     }
-    endWaiting();
+    if (waiting && asking.endWait)
+        asking.endWait();
+    if (error == EWOULDBLOCK)
+        return Failure{Step::Lock, kFolder, EWOULDBLOCK, Entry::None, {}};
     reach(Stage::Locked);
     return std::nullopt;
 }
@@ -599,13 +586,12 @@ void SaveFolder::unlock()
 {
     if (m_lock < 0)
         return;
-    // The lock file goes with the save that holds it, when it is this account's, empty, and
-    // still the one at the name.
-    const QByteArray name = local(kLockName);
+    // The lock file goes with the save that holds it, when it is empty and still the one at the
+    // name.
     struct stat own;
-    if (::fstat(m_lock, &own) == 0 && own.st_uid == ::geteuid() && own.st_size == 0 && own.st_nlink == 1
-        && stillNamed(m_dir, name.constData(), m_lock))
-        ::unlinkat(m_dir, name.constData(), 0);
+    if (::fstat(m_lock, &own) == 0 && canServe(own) && own.st_size == 0
+        && stillNamed(m_dir, local(kLockName).constData(), m_lock))
+        ::unlinkat(m_dir, local(kLockName).constData(), 0);
     ::close(m_lock);
     m_lock = -1;
 }
@@ -613,21 +599,21 @@ void SaveFolder::unlock()
 Result SaveFolder::reserve(const QString& name, const Asking& asking, bool& declined)
 {
     declined = false;
-    const QString shown = fncPagePath(name, 1);
-    const QByteArray front = local(shown.mid(kFolder.size() + 1));
-    std::optional<Seen> agreed;   // the front page the player agreed to replace
+    std::optional<std::array<Seen, 2>> agreed;   // the pages the player agreed to replace
     for (;;) {
         if (const Result failure = lock(asking))
             return failure;
         // What killed saves left is put in order before anything is asked about it.
-        settleLeftovers(m_dir);
-        Seen now;
-        int error = 0;
-        if (!look(m_dir, front.constData(), now, error)) {
-            unlock();
-            return Failure{Step::Check, shown, error, Entry::None, shown};
+        settleLeftovers(m_dir, m_kept);
+        std::array<Seen, 2> now;
+        for (int i = 0; i < 2; ++i) {
+            int error = 0;
+            if (!look(m_dir, pageName(name, i).constData(), now[i], error)) {
+                unlock();
+                return Failure{Step::Check, fncPagePath(name, i + 1), error, Entry::None, fncPagePath(name, i + 1)};
+            }
         }
-        if (now.kind == Entry::None || (agreed && *agreed == now))
+        if ((now[0].kind == Entry::None && now[1].kind == Entry::None) || agreed == now)
             return std::nullopt;
         // Asked without holding the folder: no other save waits while the player reads.
         unlock();
@@ -642,7 +628,7 @@ Result SaveFolder::reserve(const QString& name, const Asking& asking, bool& decl
 Result SaveFolder::writePair(const QString& name, const QByteArray& front, const QByteArray& back)
 {
     const QString shown[2] = {fncPagePath(name, 1), fncPagePath(name, 2)};
-    const QByteArray page[2] = {local(shown[0].mid(kFolder.size() + 1)), local(shown[1].mid(kFolder.size() + 1))};
+    const QByteArray page[2] = {pageName(name, 0), pageName(name, 1)};
     auto failed = [&](Step step, int file, int error, Entry inTheWay = Entry::None) {
         Failure f{step, shown[file], error, inTheWay, shown[file]};
         // An entry appeared at a name found free, or went: the folder changed meanwhile.
@@ -661,7 +647,7 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
             return failed(Step::Replace, file, EISDIR, Entry::Folder);
     }
 
-    // The working folder, under a name no other is using.
+    // The working folder, under a name no other is using, its owner's whatever the mask.
     const QByteArray prefix = local(fncWorkPrefix(::geteuid()));
     QByteArray workName;
     int made = -1;
@@ -676,61 +662,57 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
     }
     if (made != 0)
         return Failure{Step::WorkFolder, kFolder, made, Entry::None, {}, folderGone(m_dir)};
+    ::fchmodat(m_dir, workName.constData(), 0700, AT_SYMLINK_NOFOLLOW);
     const int work = openWorkFolder(m_dir, workName);
-    if (work >= 0)
-        ::fchmod(work, 0700);   // whatever the process's mask took away from its owner
-    int held = work < 0 ? -1 : ::openat(work, kWorkLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Held as long as this save lives, so that no other save takes the folder for a killed one's.
+    const int held = work < 0 ? -1 : makeFile(work, kWorkLock, 0600);
     if (held < 0) {
-        const int error = work < 0 ? ENOENT : errno;
+        const int error = errno;
         if (work >= 0)
             ::close(work);
-        return Failure{Step::WorkFolder, kFolder, error, Entry::None, {}, true};
+        ::unlinkat(m_dir, workName.constData(), AT_REMOVEDIR);
+        return Failure{Step::WorkFolder, kFolder, error, Entry::None, {}, error == ENOENT || folderGone(m_dir)};
     }
-    // Held as long as this save lives, so that no other save takes the folder for a killed one's.
     ::flock(held, LOCK_EX | LOCK_NB);
-    auto finish = [&](bool settled) {
-        if (settled)
-            removeWorkFolder(m_dir, work, workName, held, false);
-        else
-            keepWorkFolder(m_dir, workName);
-        if (held >= 0)
-            ::close(held);
-        ::close(work);
-    };
-    // A failure puts the earlier pair back as a later save would, from the working folder.
+    // What failed is put back as a later save would, from the working folder.
     auto undone = [&](const Failure& f) {
-        finish(settlePages(m_dir, work));
+        endWorkFolder(m_dir, work, workName, held, settlePages(m_dir, work), false, m_kept);
         return f;
     };
 
-    if (const int error = writeNewFile(work, kRecto, front))
-        return undone(failed(Step::Write, 0, error));
-    reach(Stage::FrontWritten);
-    if (const int error = writeNewFile(work, kVerso, back))
-        return undone(failed(Step::Write, 1, error));
-    reach(Stage::BackWritten);
+    const QByteArray bytes[2] = {front, back};
+    for (int i = 0; i < 2; ++i) {
+        if (const int error = writeNewFile(work, kNew[i], bytes[i]))
+            return undone(failed(Step::Write, i, error));
+        reach(i == 0 ? Stage::FrontWritten : Stage::BackWritten);
+    }
     const Record record{name, front.size(), digest(front)};
     if (int error = writeNewFile(work, kJournal, recordBytes(record)); error != 0 || (error = ::fsync(work) == 0 ? 0 : errno) != 0)
         return undone(Failure{Step::WorkFolder, kFolder, error, Entry::None, {}});
     reach(Stage::Recorded);
-
-    if (at[0].kind != Entry::None) {
-        if (const int error = renameBetween(m_dir, page[0].constData(), work, kAncien, false))
-            return undone(failed(Step::Replace, 0, error));
-        reach(Stage::FrontSetAside);
+    // Earlier pages are set aside, never replaced, and the new ones never put over anything.
+    for (int i = 0; i < 2; ++i) {
+        if (at[i].kind != Entry::None)
+            if (const int error = renameBetween(m_dir, page[i].constData(), work, kOld[i], false))
+                return undone(failed(Step::Replace, i, error));
+        reach(i == 0 ? Stage::FrontSetAside : Stage::BackSetAside);
     }
-    if (const int error = renameBetween(work, kRecto, m_dir, page[0].constData(), false))
-        return undone(failed(Step::Replace, 0, error));
-    reach(Stage::FrontInPlace);
-    if (const int error = renameBetween(work, kVerso, m_dir, page[1].constData(), true))
-        return undone(failed(Step::Replace, 1, error));
-    reach(Stage::BackInPlace);
-    // Makes the renames durable before the set-aside page goes; a folder that cannot be synced
+    for (int i = 0; i < 2; ++i) {
+        if (const int error = renameBetween(work, kNew[i], m_dir, page[i].constData(), false))
+            return undone(failed(Step::Replace, i, error));
+        reach(i == 0 ? Stage::FrontInPlace : Stage::BackInPlace);
+    }
+    // Makes the renames durable before the set-aside pages go; a folder that cannot be synced
     // is no failure.
     ::fsync(m_dir);
-    finish(true);
+    endWorkFolder(m_dir, work, workName, held, true, false, m_kept);
     reach(Stage::Finished);
     return std::nullopt;
+}
+
+const QStringList& SaveFolder::kept() const
+{
+    return m_kept;
 }
 
 int lockTimeout()

@@ -1,15 +1,12 @@
 #pragma once
-// The files of a saved sheet: ./Perso/<name>_1.bmp (front page) and ./Perso/<name>_2.bmp
-// (back page). The two pages always land as a pair from one save: the folder is opened once and
-// every step is taken inside the folder so opened; the folder is reserved against other saves
-// only for the file steps, never while the player reads a question or a message. The pages are
-// written in a working folder of the save's own inside ./Perso and renamed from there over
-// their final names (a link in the folder is replaced, never written through); a later save
-// puts in order what a killed one left, from that working folder alone. These steps say what
-// failed (the step, the entry, the error number); the sheet window words it for the player.
+// The file steps of saving a sheet as ./Perso/<name>_1.bmp (front page) and
+// ./Perso/<name>_2.bmp (back page); docs/save.md describes them and what they guarantee. These
+// steps say what failed (the step, the entry, the error number); the sheet window words it for
+// the player.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -89,8 +86,8 @@ struct Asking {
 };
 
 // One save's hold on ./Perso. Every step after open() is taken relative to the folder opened
-// there, so that a save writes only into the folder it checked and reserved, even when the
-// name ./Perso is given to another folder meanwhile. Closing it frees the folder.
+// there, so that a save writes only into the folder it checked, even when the name ./Perso is
+// given to another folder meanwhile. Closing it gives up the turn.
 class SaveFolder {
 public:
     SaveFolder() = default;
@@ -101,28 +98,32 @@ public:
     // Makes ./Perso when it is missing and opens it; a link to a folder is followed, once.
     Result open();
 
-    // Gets the folder ready for the pages of `name`: reserves it against every other save,
-    // puts in order what killed saves of this account left, and looks at the front page.
-    // When there is one, frees the folder, asks `asking.overwrite`, reserves the folder again
-    // and looks again: when the front page appeared, went or was replaced meanwhile, asks
-    // again (or goes on without a question when it went). `declined` tells that the player
-    // said no; the folder is then free. On success the folder stays reserved until unlock();
-    // on failure it is free again.
+    // Gets the folder ready for the pages of `name`: takes the turn, puts in order what killed
+    // saves of this account left, and looks at both pages' names. When either holds something,
+    // gives up the turn, asks `asking.overwrite`, takes the turn again and looks again: when
+    // what is there changed meanwhile, asks again (or goes on without a question when nothing
+    // is left). `declined` tells that the player said no; the turn is then given up. On
+    // success the turn is held until unlock(); on failure it is given up.
     Result reserve(const QString& name, const Asking& asking, bool& declined);
 
-    // Writes both pages of the sheet of `name` and puts them in place of an earlier pair; the
-    // folder must be reserved. On failure the earlier pair is put back whole and no file of
-    // this save is left; the folder stays reserved.
+    // Writes both pages of the sheet of `name` and puts them in place of what is at their
+    // names; reserve() came first. On failure what was there is put back and no file of this
+    // save is left.
     Result writePair(const QString& name, const QByteArray& front, const QByteArray& back);
 
-    // Frees the folder for other saves (done when destroyed too).
+    // Gives up the turn (done when destroyed too).
     void unlock();
+
+    // The working folders this save set aside ("./Perso/.sauvegarde-…-conserve"), its own or
+    // killed saves', each holding an earlier page that could not go back to its name.
+    const QStringList& kept() const;
 
 private:
     Result lock(const Asking& asking);
 
     int m_dir = -1;
     int m_lock = -1;
+    QStringList m_kept;
 };
 
 // ---- Seams for tests and helper programs ----------------------------------------------------
@@ -138,25 +139,28 @@ using WriteFn = std::function<long(int fd, const char* data, unsigned long size)
 void setWriteFunction(WriteFn fn);
 
 // The points between the steps of a save, where a test may act (replace the folder, kill the
-// process...). Waiting: the lock is held by another save and this one starts to wait; Locked:
-// it holds the lock. FrontWritten, BackWritten: a page is written and synced in the working
-// folder. Recorded: the working folder records what the save is about to do. FrontSetAside:
-// the earlier front page is moved into the working folder; FrontInPlace, BackInPlace: a new
-// page has its final name; Finished: the working folder is gone.
-// While a save puts in order the working folder of a killed one: SettledFront, its pages in
-// ./Perso are in order; SettledRecord, its record is gone; Settled, the folder is gone.
-// SecondLook: a call at a name failed, and the save looks again at what is there.
+// process...). LockSeen: the lock file is found at its name and is about to be opened;
+// Waiting: another save holds it and this one starts to wait; Locked: this save has its turn.
+// FrontWritten, BackWritten: a page is written and synced in the working folder. Recorded: the
+// working folder records what the save is about to do. FrontSetAside, BackSetAside: what was at
+// the page's name, if anything, is moved into the working folder; FrontInPlace, BackInPlace: a
+// new page has its final name; Finished: the working folder is gone.
+// While a save puts in order the working folder of a killed one: SettledPages, the pages in
+// ./Perso are in order; SettledRecord, its record is gone; Settled, the folder is gone or set
+// aside. SecondLook: a call at a name failed, and the save looks again at what is there.
 enum class Stage {
+    LockSeen,
     Waiting,
     Locked,
     FrontWritten,
     BackWritten,
     Recorded,
     FrontSetAside,
+    BackSetAside,
     FrontInPlace,
     BackInPlace,
     Finished,
-    SettledFront,
+    SettledPages,
     SettledRecord,
     Settled,
     SecondLook,

@@ -267,10 +267,16 @@ void frmFeuille::cmdSave_Click(int)
         != MsgAnswer::OK)
         return;
 
-    auto fail = [](const QString& message) { MsgBox(message, MsgIcon::Critical); };
+    // However the save ends, the folders it had to keep are told last.
     SheetSave::SaveFolder folder;
+    auto end = [&folder](const QString& failure) {
+        if (!failure.isEmpty())
+            MsgBox(failure, MsgIcon::Critical);
+        if (!folder.kept().isEmpty())
+            MsgBox(SaveMessages::fncKept(folder.kept()), MsgIcon::Exclamation);
+    };
     if (const SheetSave::Result failure = folder.open())
-        return fail(SaveMessages::fncFailure(*failure));
+        return end(SaveMessages::fncFailure(*failure));
 
     // The question about an earlier sheet comes while the folder is free; from then to the last
     // rename no other save writes into the folder. Another save holding it is waited for with
@@ -292,9 +298,9 @@ void frmFeuille::cmdSave_Click(int)
     };
     bool declined = false;
     if (const SheetSave::Result failure = folder.reserve(sName, asking, declined))
-        return fail(SaveMessages::fncFailure(*failure));
+        return end(SaveMessages::fncFailure(*failure));
     if (declined)
-        return;
+        return end({});
 
     // The drawn power goes onto the front page now; a failed save takes it off again, so
     // that the sheet stays as it was.
@@ -320,10 +326,11 @@ void frmFeuille::cmdSave_Click(int)
     folder.unlock();
     if (message) {
         pctRecto->setImage(frontBefore);
-        return fail(*message);
+        return end(*message);
     }
 
     MsgBox(sName + QStringLiteral(" sauvé(e) dans ./Perso/") + sName + QStringLiteral("_x.bmp."), MsgIcon::Information);
+    end({});
 
     // The character's editor closes before the sheet.
     QPointer<frmFeuille> self(this);

@@ -6,9 +6,10 @@
 //       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
 //       READY once the save holds the folder and has begun its first page, then waits for
 //       RELEASE before writing on. --kill-at kills the process (SIGKILL) when the save reaches
-//       STAGE: locked, front-written, back-written, recorded, front-set-aside, front-in-place,
+//       STAGE: locked, front-written, back-written, recorded, front-set-aside, back-set-aside,
+//       front-in-place,
 //       back-in-place, finished, or, while it puts in order the working folder of a killed
-//       save, settled-front, settled-record, settled. --as-user runs the whole program as that user
+//       save, settled-pages, settled-record, settled. --as-user runs the whole program as that user
 //       (and its group), as another account of the machine. Prints one line per message box
 //       ("box <icon> <text>", line breaks as "|"), then "asked" when the overwrite question
 //       came, and "saved" or "not saved".
@@ -93,10 +94,11 @@ int save(const QStringList& args)
                 {QStringLiteral("back-written"), Stage::BackWritten},
                 {QStringLiteral("recorded"), Stage::Recorded},
                 {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
+                {QStringLiteral("back-set-aside"), Stage::BackSetAside},
                 {QStringLiteral("front-in-place"), Stage::FrontInPlace},
                 {QStringLiteral("back-in-place"), Stage::BackInPlace},
                 {QStringLiteral("finished"), Stage::Finished},
-                {QStringLiteral("settled-front"), Stage::SettledFront},
+                {QStringLiteral("settled-pages"), Stage::SettledPages},
                 {QStringLiteral("settled-record"), Stage::SettledRecord},
                 {QStringLiteral("settled"), Stage::Settled}};
             const auto stage = stages.find(args[++i]);

@@ -75,8 +75,8 @@ std::unique_ptr<QProcess> startHelper(const QStringList& args)
 }
 
 // The steps after which the other instance may be killed, in the order of a save.
-const char* const kSaveStages[] = {"front-written", "back-written",   "recorded", "front-set-aside",
-                                   "front-in-place", "back-in-place", "finished"};
+const char* const kSaveStages[] = {"front-written",  "back-written",   "recorded",      "front-set-aside",
+                                   "back-set-aside", "front-in-place", "back-in-place", "finished"};
 
 // The working folder of a save of this account in ./Perso ("Perso/.sauvegarde-0-..."), or
 // nothing when there is none or more than one.
@@ -147,12 +147,14 @@ private:
     QString releasePath() const { return m_scene.dir->filePath("release"); }
     // Kills a helper saving Anouk ("Instance A") at `stage`; false when it did not die there.
     bool killAt(const QString& stage, const QStringList& more = {});
-    // Saves `name` here as the player does, answering OK and Yes; true when it was saved.
+    // Saves `name` here as the player does, answering OK and Yes; true when it was saved. The
+    // boxes shown are left in m_boxes.
     bool saveHere(const QString& name);
 
     SheetScene m_scene;
     std::map<QString, Pair> m_helperPairs;
     QStringList m_mounts;
+    QList<RecordedBox> m_boxes;
 };
 
 void tst_ConcurrentSave::initTestCase()
@@ -347,20 +349,17 @@ bool tst_ConcurrentSave::saveHere(const QString& name)
     MsgRecorder rec;
     SheetSave::setLockTimeout(0);   // any wait would end in "another save"
     pressSave(taggedSheet(name, "Instance C"));
-    return !rec.boxes.isEmpty() && rec.boxes.last().icon == MsgIcon::Information;
+    m_boxes = rec.boxes;
+    return std::any_of(rec.boxes.begin(), rec.boxes.end(), [](const RecordedBox& b) { return b.icon == MsgIcon::Information; });
 }
 
 void tst_ConcurrentSave::killedSaveIsSettled_data()
 {
     QTest::addColumn<QString>("stage");     // where the other instance is killed
     QTest::addColumn<QString>("earlier");   // the earlier sheet of the name: none, other pages, or the very pages of the killed save
-    for (const char* stage : kSaveStages) {
-        for (const char* earlier : {"none", "other", "same"}) {
-            // Without an earlier front page there is nothing to set aside.
-            if (QByteArray(earlier) != "none" || QByteArray(stage) != "front-set-aside")
-                QTest::addRow("%s, earlier sheet: %s", stage, earlier) << stage << earlier;
-        }
-    }
+    for (const char* stage : kSaveStages)
+        for (const char* earlier : {"none", "other", "same"})
+            QTest::addRow("%s, earlier sheet: %s", stage, earlier) << stage << earlier;
 }
 
 // The other instance is killed between two steps of its save, made over no earlier sheet, over
@@ -401,11 +400,9 @@ void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled_data()
     QTest::addColumn<QString>("killedAt");   // where the first save, of Anouk, is killed
     QTest::addColumn<bool>("earlier");       // an earlier sheet of Anouk was there
     QTest::addColumn<QString>("settling");   // where the second save, of Basile, is killed while it settles
-    for (const char* killedAt : {"recorded", "front-set-aside", "front-in-place", "back-in-place"}) {
+    for (const char* killedAt : {"recorded", "front-set-aside", "back-set-aside", "front-in-place", "back-in-place"}) {
         for (const bool earlier : {true, false}) {
-            if (!earlier && QByteArray(killedAt) == "front-set-aside")
-                continue;
-            for (const char* settling : {"settled-front", "settled-record", "settled"})
+            for (const char* settling : {"settled-pages", "settled-record", "settled"})
                 QTest::addRow("%s, %s, killed at %s", killedAt, earlier ? "earlier sheet" : "first save", settling)
                     << killedAt << earlier << settling;
         }
@@ -443,10 +440,11 @@ void tst_ConcurrentSave::folderMendedByHandLosesNothing_data()
 {
     QTest::addColumn<QString>("killedAt");
     QTest::newRow("killed with the earlier front page set aside") << "front-set-aside";
+    QTest::newRow("killed with both earlier pages set aside") << "back-set-aside";
     QTest::newRow("killed with the new front page in place") << "front-in-place";
 }
 
-// After a killed save, the player moves the set-aside page back to its name by hand, out of
+// After a killed save, the player moves the set-aside pages back to their names by hand, out of
 // the killed save's working folder. The earlier sheet is whole again, and no later save takes
 // that front page for the killed save's.
 void tst_ConcurrentSave::folderMendedByHandLosesNothing()
@@ -458,6 +456,8 @@ void tst_ConcurrentSave::folderMendedByHandLosesNothing()
     const QString work = workFolder();
     QVERIFY(!work.isEmpty());
     QCOMPARE(::rename(QFile::encodeName(work + "/ancien.bmp").constData(), "Perso/Anouk_1.bmp"), 0);
+    if (QFile::exists(work + "/ancien_verso.bmp"))
+        QCOMPARE(::rename(QFile::encodeName(work + "/ancien_verso.bmp").constData(), "Perso/Anouk_2.bmp"), 0);
     QVERIFY(pairOnDisk("Anouk") == before);
 
     MsgRecorder rec;
@@ -478,43 +478,60 @@ void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill_data()
 {
     QTest::addColumn<QString>("killedAt");
     QTest::addColumn<bool>("earlier");
-    QTest::addColumn<bool>("copy");   // the player's file is a copy of the killed save's new front page
-    QTest::newRow("earlier front page set aside") << "front-set-aside" << true << false;
+    QTest::addColumn<QString>("copy");   // the player's file is a copy of the front page of this helper's sheet; empty: notes
+    QTest::newRow("earlier front page set aside") << "front-set-aside" << true << QString();
     QTest::newRow("earlier front page set aside, a copy of the new one put in its place")
-        << "front-set-aside" << true << true;
-    QTest::newRow("new front page in place over an earlier sheet") << "front-in-place" << true << false;
-    QTest::newRow("new front page in place, first save") << "front-in-place" << false << false;
+        << "front-set-aside" << true << "Instance A";
+    QTest::newRow("new front page in place over an earlier sheet") << "front-in-place" << true << QString();
+    QTest::newRow("new front page in place, first save") << "front-in-place" << false << QString();
+    // Every front page has the same size: only the digest tells the new one from this copy.
+    QTest::newRow("new front page in place, replaced by a copy of another sheet's")
+        << "front-in-place" << true << "Instance Z";
+    QTest::newRow("new front page in place, first save, replaced by a copy of another sheet's")
+        << "front-in-place" << false << "Instance Z";
 }
 
 // After a killed save, the player puts a file of theirs at the front page's name, the new front
 // page removed first (its inode may well go to the player's file). No later save replaces or
 // removes that file; an earlier front page that cannot go back is kept, set aside, in the
-// killed save's working folder, which blocks nothing.
+// killed save's working folder, which blocks nothing, and the save that sets it aside says so.
 void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill()
 {
     QFETCH(QString, killedAt);
     QFETCH(bool, earlier);
-    QFETCH(bool, copy);
+    QFETCH(QString, copy);
     if (earlier)
         QVERIFY(layEarlierPair());
     const auto theirs = helperPair("Instance A");
-    QVERIFY(theirs);
+    const auto copied = helperPair(copy.isEmpty() ? "Instance A" : copy);
+    QVERIFY(theirs && copied);
     QVERIFY(killAt(killedAt));
-    const QByteArray players = copy ? theirs->front : QByteArray("mes notes");
+    const QByteArray players = copy.isEmpty() ? QByteArray("mes notes") : copied->front;
+    QCOMPARE(players.size() == theirs->front.size(), !copy.isEmpty());
     QVERIFY(!QFile::exists("Perso/Anouk_1.bmp") || QFile::remove("Perso/Anouk_1.bmp"));
     QVERIFY(writeFile("Perso/Anouk_1.bmp", players));
 
     QVERIFY(saveHere("Basile"));
+    const QList<RecordedBox> boxes = m_boxes;
     QVERIFY(saveHere("Carla"));
+    QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(readFile("Perso/Anouk_1.bmp"), players);
     QStringList entries = folderEntries("Perso");
-    QString kept;
     if (earlier) {
         QCOMPARE(readFile("Perso/Anouk_2.bmp"), kEarlier.back);
-        kept = entries.takeFirst();
+        const QString kept = entries.takeFirst();
         QVERIFY2(kept.startsWith(SheetSave::fncWorkPrefix(::geteuid())) && kept.endsWith(SheetSave::kKeptSuffix),
                  qPrintable(kept));
         QCOMPARE(readFile("Perso/" + kept + "/ancien.bmp"), kEarlier.front);
+        // Told after the report, naming the folder and what it holds.
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[2].icon, MsgIcon::Exclamation);
+        QCOMPARE(boxes[2].text, "Une page précédente n'a pas pu être remise à sa place. Elle est gardée dans le "
+                                "dossier :\n./Perso/" + kept + "/\n« ancien.bmp » y est la page de devant (recto), "
+                                "« ancien_verso.bmp » la page de derrière (verso). Récupérez ce qu'il vous faut, puis "
+                                "supprimez le dossier.");
+    } else {
+        QCOMPARE(boxes.size(), 2);
     }
     QStringList expected = {"Anouk_1.bmp", "Basile_1.bmp", "Basile_2.bmp", "Carla_1.bmp", "Carla_2.bmp"};
     if (earlier)

@@ -196,7 +196,8 @@ private slots:
     void overwriteAnsweredNo();
     void overwriteAnsweredYes();
     void frontWithoutBackIsCompleted();
-    void backAloneIsReplacedWithoutQuestion();
+    void somethingAtEitherPageIsAskedAbout_data();
+    void somethingAtEitherPageIsAskedAbout();
     void drawnPowerIsRevealedInTheSavedFront();
     void closesTheEditorItWasComposedFrom();
     void closesNoEditorWhenRenamedOrGone();
@@ -403,16 +404,40 @@ void tst_SheetSave::frontWithoutBackIsCompleted()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void tst_SheetSave::backAloneIsReplacedWithoutQuestion()
+void tst_SheetSave::somethingAtEitherPageIsAskedAbout_data()
 {
-    QVERIFY(QDir().mkdir("Perso"));
-    QVERIFY(writeFile("Perso/Anouk_2.bmp", "old back"));
+    QTest::addColumn<QStringList>("before");   // ./Perso before the save
+    QTest::addColumn<MsgAnswer>("answer");
+    const QStringList laid[] = {{"Anouk_1.bmp=mes notes"}, {"Anouk_2.bmp=mes notes"},
+                                {"Anouk_1.bmp=old front", "Anouk_2.bmp=mes notes"}};
+    const char* const tags[] = {"front page's name", "back page's name", "both names"};
+    for (int i = 0; i < 3; ++i) {
+        QTest::addRow("a file at the %s, kept", tags[i]) << laid[i] << MsgAnswer::No;
+        QTest::addRow("a file at the %s, replaced", tags[i]) << laid[i] << MsgAnswer::Yes;
+    }
+}
+
+// Whatever sits at either page's name is replaced only once the player agreed: No leaves the
+// folder as it was, Yes leaves the new pair and nothing else.
+void tst_SheetSave::somethingAtEitherPageIsAskedAbout()
+{
+    QFETCH(QStringList, before);
+    QFETCH(MsgAnswer, answer);
+    QVERIFY(layOut("Perso", before));
     MsgRecorder rec;
-    taggedSheet("Anouk", "Joueuse")->cmdSave[0]->click();
-    QCOMPARE(rec.boxes.size(), 2);
-    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
-    const QString problem = bothPagesProblem("Anouk");
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    rec.answers = {MsgAnswer::OK, answer};
+    QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
+    pressSave(f);
+    QCOMPARE(rec.boxes.size(), answer == MsgAnswer::Yes ? 3 : 2);
+    QCOMPARE(rec.boxes[1].buttons, MsgButtons::YesNo);
+    if (answer == MsgAnswer::No) {
+        QCOMPARE(folderState("Perso"), before);
+        flushDeletes();
+        QVERIFY(!f.isNull());
+    } else {
+        QCOMPARE(rec.boxes[2].icon, MsgIcon::Information);
+        QCOMPARE(folderState("Perso"), QStringList({"Anouk_1.bmp=BMP", "Anouk_2.bmp=BMP"}));
+    }
 }
 
 void tst_SheetSave::drawnPowerIsRevealedInTheSavedFront()
@@ -650,8 +675,8 @@ void tst_SheetSave::linkInTheFolderIsReplacedNotWrittenThrough()
     QPointer<frmFeuille> f = taggedSheet("Anouk", "Joueuse");
     f->cmdSave[0]->click();
 
-    // A front page link counts as an earlier sheet, even when it leads nowhere.
-    QCOMPARE(rec.boxes.size(), frontLinked ? 3 : 2);
+    // A link at either page's name is asked about, even when it leads nowhere.
+    QCOMPARE(rec.boxes.size(), 3);
     QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
     if (targetsExist) {
         QCOMPARE(readFile(targets[0]), QByteArray("lettre précieuse"));
@@ -865,12 +890,12 @@ void tst_SheetSave::somethingAtANameNeverBlocks_data()
             QTest::addRow("%s at _%s", kind, temp) << at << kind << QString() << 2;
     }
 
-    // At a page's name: replaced (an earlier front page is asked about), never opened.
+    // At a page's name: asked about, then replaced, never opened.
     QTest::newRow("pipe at the front page") << "Perso/Anouk_1.bmp" << "fifo" << QString() << 3;
     QTest::newRow("device at the front page") << "Perso/Anouk_1.bmp" << "device" << QString() << 3;
     QTest::newRow("link to a device at the front page") << "Perso/Anouk_1.bmp" << "device link" << QString() << 3;
-    QTest::newRow("pipe at the back page") << "Perso/Anouk_2.bmp" << "fifo" << QString() << 2;
-    QTest::newRow("link to a device at the back page") << "Perso/Anouk_2.bmp" << "device link" << QString() << 2;
+    QTest::newRow("pipe at the back page") << "Perso/Anouk_2.bmp" << "fifo" << QString() << 3;
+    QTest::newRow("link to a device at the back page") << "Perso/Anouk_2.bmp" << "device link" << QString() << 3;
 }
 
 void tst_SheetSave::somethingAtANameNeverBlocks()
@@ -974,7 +999,7 @@ void tst_SheetSave::whatNoSaveRecordedStays_data()
     QTest::newRow("front set aside")
         << QStringList{"Anouk_1.old=old front", "Anouk_2.bmp=old back", "Anouk_1.tmp=their front",
                        "Anouk_2.tmp=their back", record}
-        << false;
+        << true;
     QTest::newRow("new front in place")
         << QStringList{"Anouk_1.old=old front", "Anouk_1.bmp=their front", "Anouk_2.bmp=old back",
                        "Anouk_2.tmp=their back", record}
@@ -1089,18 +1114,19 @@ void tst_SheetSave::folderReplacedDuringTheSave()
 
 void tst_SheetSave::frontChangedWhileAskingIsAskedAgain_data()
 {
-    QTest::addColumn<QString>("change");     // what becomes of the front page before the folder is reserved
+    QTest::addColumn<QString>("change");     // what becomes of the pages before the folder is reserved
     QTest::addColumn<bool>("lastAnswer");    // the answer to the last question: true for Yes
     QTest::addColumn<int>("questions");      // overwrite questions asked
-    QTest::newRow("removed while the question is up") << "removed" << true << 1;
+    QTest::newRow("both pages removed while the question is up") << "removed" << true << 1;
+    QTest::newRow("front page removed while the question is up") << "front removed" << true << 2;
     QTest::newRow("replaced while the question is up, Yes") << "replaced" << true << 2;
     QTest::newRow("replaced while the question is up, No") << "replaced" << false << 2;
     QTest::newRow("made by another save while this one waits") << "appeared" << true << 1;
 }
 
-// The player answers about the front page there is when asked; under the lock the save looks
-// again, and when another page is there, or none, it frees the folder and asks again (or goes
-// on without a question).
+// The player answers about the pages there are when asked; under the lock the save looks
+// again, and when another page is there, or one went, it frees the folder and asks again (or
+// goes on without a question when none is left).
 void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
 {
     QFETCH(QString, change);
@@ -1132,8 +1158,8 @@ void tst_SheetSave::frontChangedWhileAskingIsAskedAgain()
         if (buttons != MsgButtons::YesNo)
             return MsgAnswer::OK;
         busyAtAQuestion = busyAtAQuestion || QGuiApplication::overrideCursor();
-        if (++asked == 1 && change == "removed")
-            QFile::remove("Perso/Anouk_1.bmp");
+        if (++asked == 1 && change.endsWith("removed"))
+            QFile::remove("Perso/Anouk_1.bmp") && (change != "removed" || QFile::remove("Perso/Anouk_2.bmp"));
         if (asked == 1 && change == "replaced")
             writeFile("Perso/nouveau", "their front") && ::rename("Perso/nouveau", "Perso/Anouk_1.bmp") == 0;
         return asked < questions || lastAnswer ? MsgAnswer::Yes : MsgAnswer::No;
@@ -1249,13 +1275,15 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
     setMsgBoxHandler({});
 
     QVERIFY(changed);
-    QVERIFY(!boxes.isEmpty());
-    QCOMPARE(boxes.last().icon, MsgIcon::Critical);
-    QCOMPARE(boxes.last().text, message);
+    // A save that keeps a folder tells it after the failure.
+    const bool keeps = change == "file at the front";
+    QVERIFY(boxes.size() >= (keeps ? 2 : 1));
+    QCOMPARE(boxes[boxes.size() - (keeps ? 2 : 1)].icon, MsgIcon::Critical);
+    QCOMPARE(boxes[boxes.size() - (keeps ? 2 : 1)].text, message);
     // A save that stopped in the folder leaves the earlier sheet, and nothing of its own. What
     // came at the front page's name stays; the earlier front page, which cannot go back there,
     // is kept in the save's working folder, set aside.
-    if (change == "file at the front") {
+    if (keeps) {
         const QStringList state = folderState("Perso");
         QCOMPARE(state.size(), 3);
         QCOMPARE(state.mid(1), QStringList({"Anouk_1.bmp=mes notes", "Anouk_2.bmp=old back"}));
@@ -1264,6 +1292,8 @@ void tst_SheetSave::reasonNamesWhatIsThereAtTheSecondLook()
         const QString kept = "Perso/" + state[0].chopped(1);
         QCOMPARE(folderEntries(kept), QStringList({"ancien.bmp", "journal", "recto.bmp", "verrou", "verso.bmp"}));
         QCOMPARE(readFile(kept + "/ancien.bmp"), QByteArray("old front"));
+        QCOMPARE(boxes.last().icon, MsgIcon::Exclamation);
+        QVERIFY2(boxes.last().text.contains("\n./" + kept + "/\n"), qPrintable(boxes.last().text));
     }
     if (change == "front removed")
         QCOMPARE(folderState("Perso"), QStringList({"Anouk_2.bmp=old back"}));
@@ -1407,13 +1437,18 @@ void tst_SheetSave::workingFolderThatCannotBeSettledIsSetAsideOnce()
     const QStringList inside = folderSnapshot(work);
 
     SheetSave::setLockTimeout(0);
+    const QString kept = work + SheetSave::kKeptSuffix;
     for (const char* name : {"Basile", "Anouk"}) {
         MsgRecorder rec;
         pressSave(taggedSheet(name, "Joueuse"));
-        QCOMPARE(rec.boxes.size(), 2);
-        QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+        // The save that set the folder aside tells it after its report; Anouk's earlier back
+        // page is asked about.
+        const bool first = name == QLatin1String("Basile");
+        QCOMPARE(rec.boxes.size(), 3);
+        QCOMPARE(rec.boxes[first ? 1 : 2].icon, MsgIcon::Information);
+        if (first)
+            QVERIFY2(rec.boxes[2].text.contains("\n./" + kept + "/\n"), qPrintable(rec.boxes[2].text));
     }
-    const QString kept = work + SheetSave::kKeptSuffix;
     QCOMPARE(folderSnapshot(kept), inside);
     QStringList entries = folderEntries("Perso");
     QCOMPARE(entries.takeFirst(), QFileInfo(kept).fileName());
