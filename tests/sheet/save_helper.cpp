@@ -2,17 +2,18 @@
 // sheet whose two pages carry a tag and saves it as the player does, answering OK and Yes.
 //
 //   save_helper [--as-user UID] save <folder> <name> <tag> [--start-when FILE]
-//                    [--hold READY RELEASE] [--lock-timeout MS] [--kill-at STAGE]
+//                    [--hold READY RELEASE | --hold-at STAGE READY RELEASE] [--lock-timeout MS]
+//                    [--kill-at STAGE]
 //       Saves in <folder>. --start-when waits for FILE before pressing "Save". --hold creates
 //       READY once the save holds the folder and has begun its first page, then waits for
-//       RELEASE before writing on. --kill-at kills the process (SIGKILL) when the save reaches
-//       STAGE: locked, front-written, back-written, recorded, front-set-aside, back-set-aside,
-//       front-in-place,
-//       back-in-place, finished, or, while it puts in order the working folder of a killed
-//       save, settled-pages, settled-record, settled. --as-user runs the whole program as that user
+//       RELEASE before writing on; --hold-at does so when the save reaches STAGE. --kill-at
+//       kills the process (SIGKILL) when the save reaches STAGE: locked, front-written,
+//       back-written, recorded, front-set-aside, back-set-aside, front-in-place, back-in-place,
+//       finished, or, while it puts in order the working folder of a killed save,
+//       settled-pages, settled-record, settled. --as-user runs the whole program as that user
 //       (and its group), as another account of the machine. Prints one line per message box
-//       ("box <icon> <text>", line breaks as "|"), then "asked" when the overwrite question
-//       came, and "saved" or "not saved".
+//       ("box <icon> <text>", line breaks as "|"), "waiting" when it starts to wait for another
+//       save, "asked" when the overwrite question came, and "saved" or "not saved".
 //   save_helper pages <tag> <folder>
 //       Writes the two pages that "save" would write, as <folder>/<tag>_1.bmp and _2.bmp.
 //
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -78,36 +80,42 @@ int save(const QStringList& args)
     QString startWhen;
     QString ready;
     QString release;
+    using SheetSave::Stage;
+    std::optional<Stage> killAt;
+    std::optional<Stage> holdAt;   // nothing with --hold: the first write of a page
+    auto stageNamed = [](const QString& name) -> std::optional<Stage> {
+        static const std::map<QString, Stage> stages = {
+            {QStringLiteral("locked"), Stage::Locked},
+            {QStringLiteral("front-written"), Stage::FrontWritten},
+            {QStringLiteral("back-written"), Stage::BackWritten},
+            {QStringLiteral("recorded"), Stage::Recorded},
+            {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
+            {QStringLiteral("back-set-aside"), Stage::BackSetAside},
+            {QStringLiteral("front-in-place"), Stage::FrontInPlace},
+            {QStringLiteral("back-in-place"), Stage::BackInPlace},
+            {QStringLiteral("finished"), Stage::Finished},
+            {QStringLiteral("settled-pages"), Stage::SettledPages},
+            {QStringLiteral("settled-record"), Stage::SettledRecord},
+            {QStringLiteral("settled"), Stage::Settled}};
+        const auto stage = stages.find(name);
+        return stage == stages.end() ? std::nullopt : std::optional<Stage>(stage->second);
+    };
     for (qsizetype i = 5; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--start-when") && i + 1 < args.size()) {
             startWhen = args[++i];
         } else if (args[i] == QLatin1String("--hold") && i + 2 < args.size()) {
             ready = args[++i];
             release = args[++i];
+        } else if (args[i] == QLatin1String("--hold-at") && i + 3 < args.size()) {
+            if (!(holdAt = stageNamed(args[++i])))
+                return 2;
+            ready = args[++i];
+            release = args[++i];
         } else if (args[i] == QLatin1String("--lock-timeout") && i + 1 < args.size()) {
             SheetSave::setLockTimeout(args[++i].toInt());
         } else if (args[i] == QLatin1String("--kill-at") && i + 1 < args.size()) {
-            using SheetSave::Stage;
-            static const std::map<QString, Stage> stages = {
-                {QStringLiteral("locked"), Stage::Locked},
-                {QStringLiteral("front-written"), Stage::FrontWritten},
-                {QStringLiteral("back-written"), Stage::BackWritten},
-                {QStringLiteral("recorded"), Stage::Recorded},
-                {QStringLiteral("front-set-aside"), Stage::FrontSetAside},
-                {QStringLiteral("back-set-aside"), Stage::BackSetAside},
-                {QStringLiteral("front-in-place"), Stage::FrontInPlace},
-                {QStringLiteral("back-in-place"), Stage::BackInPlace},
-                {QStringLiteral("finished"), Stage::Finished},
-                {QStringLiteral("settled-pages"), Stage::SettledPages},
-                {QStringLiteral("settled-record"), Stage::SettledRecord},
-                {QStringLiteral("settled"), Stage::Settled}};
-            const auto stage = stages.find(args[++i]);
-            if (stage == stages.end())
+            if (!(killAt = stageNamed(args[++i])))
                 return 2;
-            SheetSave::setStageHook([at = stage->second](Stage reached) {
-                if (reached == at)
-                    std::raise(SIGKILL);
-            });
         } else {
             return 2;
         }
@@ -117,12 +125,23 @@ int save(const QStringList& args)
 
     bool waited = true;
     bool first = true;
-    if (!ready.isEmpty()) {
+    auto hold = [&] {
+        if (first) {
+            first = false;
+            waited = writeFile(ready, {}) && waitForFile(release);
+        }
+    };
+    SheetSave::setStageHook([&](Stage reached) {
+        if (reached == Stage::Waiting)
+            say(QStringLiteral("waiting"));
+        if (reached == killAt)
+            std::raise(SIGKILL);
+        if (reached == holdAt)
+            hold();
+    });
+    if (!ready.isEmpty() && !holdAt) {
         SheetSave::setWriteFunction([&](int fd, const char* data, unsigned long size) -> long {
-            if (first) {
-                first = false;
-                waited = writeFile(ready, {}) && waitForFile(release);
-            }
+            hold();
             return long(::write(fd, data, size));
         });
     }

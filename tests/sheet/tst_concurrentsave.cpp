@@ -120,6 +120,8 @@ private slots:
     void secondSaveWaitsThenAsks();
     void secondSaveGivesUpWhenTheFirstDoesNotEnd();
     void twoSavesAtOnceLeaveOnePair();
+    void sameNameWithoutTurnsLeavesOneWholePair_data();
+    void sameNameWithoutTurnsLeavesOneWholePair();
     void lockOfAKilledSaveIsTakenAtOnce();
     void killedSaveIsSettled_data();
     void killedSaveIsSettled();
@@ -140,10 +142,10 @@ private slots:
 private:
     // The pages the helper writes for `tag` (made once per tag).
     std::optional<Pair> helperPair(const QString& tag);
-    // Starts a helper saving Anouk ("Instance A") and waits until it holds the folder in the
-    // middle of its first page, where it stays until releasePath() is made; nothing when it
-    // ended before.
-    std::unique_ptr<QProcess> holdingSave();
+    // Starts a helper saving `name` ("Instance A"), as the account `uid` when one is given, and
+    // waits until it holds the folder in the middle of its first page (or at the stage `at`),
+    // where it stays until releasePath() is made; nothing when it ended before.
+    std::unique_ptr<QProcess> holdingSave(const QString& at = {}, const QString& name = "Anouk", const QString& uid = {});
     QString releasePath() const { return m_scene.dir->filePath("release"); }
     // Kills a helper saving Anouk ("Instance A") at `stage`; false when it did not die there.
     bool killAt(const QString& stage, const QStringList& more = {});
@@ -308,6 +310,64 @@ void tst_ConcurrentSave::twoSavesAtOnceLeaveOnePair()
     QVERIFY(onDisk == (outA.contains("asked") ? *a : *b));
 }
 
+void tst_ConcurrentSave::sameNameWithoutTurnsLeavesOneWholePair_data()
+{
+    QTest::addColumn<QString>("heldAt");   // the other instance is held there, just before a rename
+    QTest::addColumn<bool>("earlier");     // an earlier sheet of the name is there
+    for (const char* stage : {"recorded", "front-set-aside", "back-set-aside", "front-in-place"})
+        for (const bool earlier : {true, false})
+            QTest::addRow("held after %s, %s", stage, earlier ? "earlier sheet" : "first save") << stage << earlier;
+}
+
+// Where saves cannot take turns (a pipe holds the lock file's name, as another account can put
+// one in a shared folder), the other instance is held just before one of its renames while
+// this one saves the same name from start to end; then it goes on. The pair left is whole, of
+// one save or the other: the other's exactly when it says it saved. A save that lost says that
+// the folder changed, and tells the folder it keeps when an earlier page could not go back.
+void tst_ConcurrentSave::sameNameWithoutTurnsLeavesOneWholePair()
+{
+    QFETCH(QString, heldAt);
+    QFETCH(bool, earlier);
+    QVERIFY(earlier ? layEarlierPair() : QDir().mkdir("Perso"));
+    QCOMPARE(::mkfifo("Perso/.verrou", 0666), 0);
+    const auto theirs = helperPair("Instance A");
+    QVERIFY(theirs);
+    Watchdog watchdog(kPatience / 1000 * 3, "two saves of one name without turns");
+    auto other = holdingSave(heldAt);
+    QVERIFY2(other, "the other instance ended before it was held");
+
+    frmFeuille* mine = taggedSheet("Anouk", "Instance B");
+    const auto ours = encodedPair(mine);
+    QVERIFY(ours && *ours != *theirs);
+    MsgRecorder rec;
+    SheetSave::setLockTimeout(0);
+    pressSave(mine);
+    QVERIFY(!rec.boxes.isEmpty() && rec.boxes.last().icon == MsgIcon::Information);
+    QVERIFY(writeFile(releasePath(), {}));
+    const QStringList out = helperOutput(*other);
+    QVERIFY(!out.isEmpty());
+
+    // Only the one held before its first rename, which sets aside what it finds at both names,
+    // can still save; the others find the folder changed.
+    const bool theySaved = out.contains("saved");
+    QCOMPARE(theySaved, heldAt == "recorded" && earlier);
+    QVERIFY(pairOnDisk("Anouk") == (theySaved ? *theirs : *ours));
+    const QString failure = out.filter(QRegularExpression("^box 1 ")).join('\n');
+    QVERIFY2(theySaved == failure.isEmpty() && (theySaved || failure.contains("a changé pendant la sauvegarde")),
+             qPrintable(out.join('\n')));
+    // Beside the pair, only a folder the other instance kept and told of, with its earlier
+    // front page.
+    QStringList left = folderEntries("Perso");
+    for (const QString& e : {".verrou", "Anouk_1.bmp", "Anouk_2.bmp"})
+        QVERIFY2(left.removeOne(e), qPrintable(e));
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(", ")));
+    for (const QString& kept : left) {
+        QVERIFY2(kept.endsWith(SheetSave::kKeptSuffix), qPrintable(kept));
+        QVERIFY2(out.filter("box 2 ").join('\n').contains("./Perso/" + kept + "/"), qPrintable(out.join('\n')));
+        QCOMPARE(readFile("Perso/" + kept + "/ancien.bmp"), kEarlier.front);
+    }
+}
+
 // A save killed while it held the folder leaves its lock file; the system freed the lock with
 // the process, and the next save takes it without waiting.
 void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
@@ -325,10 +385,13 @@ void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
-std::unique_ptr<QProcess> tst_ConcurrentSave::holdingSave()
+std::unique_ptr<QProcess> tst_ConcurrentSave::holdingSave(const QString& at, const QString& name, const QString& uid)
 {
     const QString ready = m_scene.dir->filePath("ready");
-    auto other = startHelper({"save", m_scene.dir->path(), "Anouk", "Instance A", "--hold", ready, releasePath()});
+    const QStringList account = uid.isEmpty() ? QStringList() : QStringList{"--as-user", uid};
+    const QStringList hold = at.isEmpty() ? QStringList{"--hold"} : QStringList{"--hold-at", at};
+    auto other = startHelper(account + QStringList{"save", m_scene.dir->path(), name, "Instance A"} + hold
+                             + QStringList{ready, releasePath()});
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(ready) && other->state() != QProcess::NotRunning && waited.elapsed() < kPatience)
@@ -681,16 +744,18 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles_data()
     QTest::addColumn<bool>("another");     // left by another account (a child process of another user)
     QTest::newRow("a lock file this account may only read") << "readable lock" << true;
     QTest::newRow("a lock file this account may not read") << "unreadable lock" << true;
+    QTest::newRow("a lock file the other account holds") << "held lock" << true;
     QTest::newRow("a lock file recording a save over this account's front page") << "record" << true;
     QTest::newRow("a working folder under this account's name") << "working folder" << true;
     QTest::newRow("a record written by hand in the lock file") << "record" << false;
 }
 
 // Two accounts share a folder of sheets where only an entry's owner may remove it (mode 1777,
-// as a family computer's shared game folder). The other account leaves a lock file, notes and
-// what looks like the record of a save that names this account's front page. Three saves of
-// this account of other names then go through, none waits, and nothing of either account
-// changes but the pages saved. In one account, a lock file that the player wrote with such a
+// as a family computer's shared game folder). The other account leaves a lock file, or holds
+// it in the middle of a save of its own for as long as it likes, notes and what looks like the
+// record of a save that names this account's front page. Three saves of this account of other
+// names then go through, none waits, and nothing of either account changes but the pages
+// saved. In one account, a lock file that the player wrote with such a
 // record changes nothing either. As root, this account is a child process of another user;
 // otherwise only the one-account case runs.
 void tst_ConcurrentSave::otherAccountLeavesItsFiles()
@@ -702,6 +767,8 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles()
         QSKIP("another account's files are made by root only");
     const uid_t mine = another ? 65534 : ::geteuid();
     const uid_t theirs = 65533;
+    std::unique_ptr<QProcess> holder;   // the other account's save that holds its lock file
+    Watchdog watchdog(kPatience / 1000 * 2, "saves beside another account's files");
     QVERIFY(layEarlierPair());
     QVERIFY(writeFile("Perso/notes.txt", "les notes de l'autre compte"));
     QVERIFY(::chmod(QFile::encodeName(m_scene.dir->path()).constData(), 0777) == 0 && ::chmod("Perso", 01777) == 0);
@@ -717,6 +784,12 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles()
         QVERIFY(writeFile("Perso/.verrou", "sauvegarde 1\nnom " + QByteArray("Anouk").toHex() + "\ntemporaire1 "
                                                + id(notes) + "\ntemporaire2 " + id(notes) + "\nancienne " + id(front)
                                                + "\nfin\n"));
+    } else if (left == "held lock") {
+        // One that any account may open, as an earlier version or another program could make.
+        QVERIFY(writeFile("Perso/.verrou", {}) && ::chmod("Perso/.verrou", 0666) == 0
+                && ::lchown("Perso/.verrou", theirs, theirs) == 0);
+        holder = holdingSave({}, "Zed", QString::number(theirs));
+        QVERIFY2(holder, "the other account's save ended before it held its lock file");
     } else if (left.endsWith("lock")) {
         QVERIFY(writeFile("Perso/.verrou", {}) && ::chmod("Perso/.verrou", left == "readable lock" ? 0644 : 0600) == 0);
     } else {
@@ -743,10 +816,9 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles()
     QStringList entries = folderEntries("Perso");
     for (const QString name : {"Basile", "Carla", "Dora"}) {
         if (another) {
-            auto save = startHelper({"--as-user", QString::number(mine), "save", m_scene.dir->path(), name,
-                                     "Instance B", "--lock-timeout", "0"});
+            auto save = startHelper({"--as-user", QString::number(mine), "save", m_scene.dir->path(), name, "Instance B"});
             const QStringList out = helperOutput(*save);
-            QVERIFY2(out.contains("saved"), qPrintable(name + ": " + out.join('\n')));
+            QVERIFY2(out.contains("saved") && !out.contains("waiting"), qPrintable(name + ": " + out.join('\n')));
         } else {
             QVERIFY2(saveHere(name), qPrintable(name));
         }
@@ -763,6 +835,15 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles()
         struct stat st;
         QCOMPARE(::stat("Perso/Basile_1.bmp", &st), 0);
         QCOMPARE(st.st_uid, mine);
+    }
+    // The other account's save ends as it began.
+    if (holder) {
+        QVERIFY(writeFile(releasePath(), {}));
+        const QStringList out = helperOutput(*holder);
+        QVERIFY2(out.contains("saved"), qPrintable(out.join('\n')));
+        struct stat zed;
+        QCOMPARE(::stat("Perso/Zed_1.bmp", &zed), 0);
+        QCOMPARE(zed.st_uid, theirs);
     }
 }
 

@@ -235,6 +235,7 @@ private slots:
     void reasonNamesWhatIsThereAtTheSecondLook_data();
     void reasonNamesWhatIsThereAtTheSecondLook();
     void lockFileReplacedWhileWaitingIsWaitedFor();
+    void lockFileRemovedBetweenTheLookAndTheOpening();
     void lockFileThatNamesAFileElsewhereIsNotUsed();
     void windowPaintsWhileTheSaveWaits();
     void workingFolderThatCannotBeSettledIsSetAsideOnce_data();
@@ -1338,6 +1339,42 @@ void tst_SheetSave::lockFileReplacedWhileWaitingIsWaitedFor()
     QVERIFY2(rec.boxes[1].text.startsWith("Une autre sauvegarde est en cours dans le dossier ./Perso/"),
              qPrintable(rec.boxes[1].text));
     QCOMPARE(folderEntries("Perso"), QStringList({".verrou", "ancien verrou"}));
+}
+
+// The save holding the lock file ends and removes it between this save's look at the name and
+// its opening of the file. This save looks again and takes its turn on a lock file of its own,
+// so that a third save, coming while it is at work, waits for it.
+void tst_SheetSave::lockFileRemovedBetweenTheLookAndTheOpening()
+{
+    QVERIFY(QDir().mkdir("Perso"));
+    int first = ::open("Perso/.verrou", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(first >= 0);
+    QCOMPARE(::flock(first, LOCK_EX | LOCK_NB), 0);
+    int thirdGot = -1;   // what the third save's attempt to take the turn gave: 0 taken, or an error
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage == SheetSave::Stage::LockSeen && first >= 0) {
+            ::unlink("Perso/.verrou");
+            ::close(first);
+            first = -1;
+        }
+        if (stage == SheetSave::Stage::Locked) {
+            const int third = ::open("Perso/.verrou", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            thirdGot = third >= 0 && ::flock(third, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+            if (third >= 0)
+                ::close(third);
+        }
+    });
+    SheetSave::setLockTimeout(0);
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    if (first >= 0)
+        ::close(first);
+
+    QCOMPARE(first, -1);
+    QCOMPARE(thirdGot, EWOULDBLOCK);
+    QCOMPARE(rec.boxes.size(), 2);
+    QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
 // A lock file that is another name of a file elsewhere is no save's: a program that holds that
