@@ -533,7 +533,10 @@ Result SaveFolder::open()
             return insteadOfFolder(Step::MakeFolder, error);
         if (error != ENOENT)
             return Failure{Step::OpenFolder, kFolder, error, Entry::None, {}};
-        if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST)
+        struct stat st;
+        if (::mkdir(path.constData(), 0777) == 0 && ::lstat(path.constData(), &st) == 0)   // its owner's, whatever the mask
+            ::fchmodat(AT_FDCWD, path.constData(), (st.st_mode & 07777) | 0700, AT_SYMLINK_NOFOLLOW);
+        else if (errno != EEXIST)
             return Failure{Step::MakeFolder, kFolder, errno, Entry::None, {}};
     }
     // Still nothing to open although the name is taken: a link that leads nowhere, or what is

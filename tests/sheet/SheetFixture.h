@@ -74,6 +74,15 @@ inline frmFeuille* taggedSheet(const QString& name, const QString& tag)
     return f;
 }
 
+// The process's file mode mask, set for as long as it lives (and for the programs it starts).
+struct ProcessMask {
+    explicit ProcessMask(int mask) : before(::umask(mode_t(mask))) {}
+    ~ProcessMask() { ::umask(before); }
+    ProcessMask(const ProcessMask&) = delete;
+    ProcessMask& operator=(const ProcessMask&) = delete;
+    mode_t before;
+};
+
 // Presses "&Save" as the player does, with the mouse.
 inline void pressSave(frmFeuille* sheet)
 {

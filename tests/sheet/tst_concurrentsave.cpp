@@ -7,6 +7,7 @@
 // save's. The other instance is the helper program save_helper, started as a process.
 
 #include "SheetFixture.h"
+#include "common/Account.h"
 #include "common/MsgRecorder.h"
 #include "sheet/SheetSave.h"
 #include "sheet/frmFeuille.h"
@@ -35,7 +36,19 @@
 
 namespace {
 
-const QString kHelper = QStringLiteral(VQ_SAVE_HELPER);
+// The helper program; a copy in the home folder of the ordinary account the tests run as, which
+// may not reach the build folder.
+QString helper()
+{
+    return qEnvironmentVariable("VQ_SAVE_HELPER", QStringLiteral(VQ_SAVE_HELPER));
+}
+
+bool copyHelperHome(const QByteArray& home)
+{
+    const QString copy = QString::fromLocal8Bit(home) + QStringLiteral("/save_helper");
+    return QFile::copy(helper(), copy) && QFile::setPermissions(copy, QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::ExeOther | QFileDevice::ReadOther)
+        && qputenv("VQ_SAVE_HELPER", QFile::encodeName(copy));
+}
 // Long enough for a busy machine: the tests wait for events, not for a time.
 constexpr int kPatience = 120000;
 
@@ -70,7 +83,7 @@ std::unique_ptr<QProcess> startHelper(const QStringList& args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("XDG_RUNTIME_DIR");   // another account may not use this one's
     p->setProcessEnvironment(env);
-    p->start(kHelper, args);
+    p->start(helper(), args);
     return p;
 }
 
@@ -125,6 +138,8 @@ private slots:
     void lockOfAKilledSaveIsTakenAtOnce();
     void killedSaveIsSettled_data();
     void killedSaveIsSettled();
+    void killedUnderAStrictMaskIsSettled_data();
+    void killedUnderAStrictMaskIsSettled();
     void saveKilledWhileSettlingIsSettled_data();
     void saveKilledWhileSettlingIsSettled();
     void folderMendedByHandLosesNothing_data();
@@ -162,7 +177,7 @@ private:
 void tst_ConcurrentSave::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(QFile::exists(kHelper), qPrintable(kHelper));
+    QVERIFY2(QFile::exists(helper()), qPrintable(helper()));
 }
 
 void tst_ConcurrentSave::init()
@@ -456,6 +471,31 @@ void tst_ConcurrentSave::killedSaveIsSettled()
     QCOMPARE(rec.boxes[1].icon, asked ? MsgIcon::Question : MsgIcon::Information);
     QVERIFY(pairOnDisk("Anouk") == (!asked ? *ours : complete ? *theirs : before));
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_ConcurrentSave::killedUnderAStrictMaskIsSettled_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QString>("stage");
+    for (const int mask : {077, 0477})
+        for (const char* stage : {"front-set-aside", "back-set-aside", "front-in-place"})
+            QTest::addRow("mask %03o, killed at %s", mask, stage) << mask << stage;
+}
+
+// Under a mask that takes from the owner too, the other instance is killed in the middle of a
+// save over an earlier sheet; the next save, under the same mask, reads what the killed one
+// left and puts the earlier sheet back whole.
+void tst_ConcurrentSave::killedUnderAStrictMaskIsSettled()
+{
+    QFETCH(int, mask);
+    QFETCH(QString, stage);
+    QVERIFY(layEarlierPair());
+    const ProcessMask set(mask);   // the helper has it too
+    QVERIFY(killAt(stage));
+    QVERIFY(saveHere("Basile"));
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY(pairOnDisk("Anouk") == kEarlier);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
 }
 
 void tst_ConcurrentSave::saveKilledWhileSettlingIsSettled_data()
@@ -847,5 +887,5 @@ void tst_ConcurrentSave::otherAccountLeavesItsFiles()
     }
 }
 
-QTEST_MAIN(tst_ConcurrentSave)
+VQ_TEST_MAIN_ALSO_AS_ACCOUNT(tst_ConcurrentSave, copyHelperHome)
 #include "tst_concurrentsave.moc"

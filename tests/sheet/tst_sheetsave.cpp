@@ -4,6 +4,7 @@
 // and every failed step, which keeps an earlier sheet whole and says why in French.
 
 #include "SheetFixture.h"
+#include "common/Account.h"
 #include "common/HostileFiles.h"
 #include "common/MsgRecorder.h"
 #include "editor/frmPersonnage.h"
@@ -221,6 +222,8 @@ private slots:
     void diskThatRefusesWrites_data();
     void diskThatRefusesWrites();
     void backThatCannotBeReplacedKeepsTheEarlierPair();
+    void playersMaskNeverStopsASave_data();
+    void playersMaskNeverStopsASave();
 
     void somethingAtANameNeverBlocks_data();
     void somethingAtANameNeverBlocks();
@@ -817,17 +820,29 @@ void tst_SheetSave::diskThatRefusesWrites_data()
 {
     QTest::addColumn<unsigned long>("flags");
     QTest::addColumn<QString>("options");
-    QTest::addColumn<QString>("message");
-    // A page is about 2 MB: a disk of 1 MB fills during the front page.
-    QTest::newRow("full") << 0ul << "size=1m"
-                          << "Impossible d'enregistrer le fichier ./Perso/Anouk_1.bmp : le disque est plein.";
-    QTest::newRow("read-only") << (unsigned long)MS_RDONLY << "size=1m"
-                               << "Impossible d'écrire dans le dossier ./Perso/ : le disque est en lecture seule.";
-    // Room for the folder itself only: the lock file cannot be made.
-    QTest::newRow("no inode left") << 0ul << "size=1m,nr_inodes=1"
-                                   << "Impossible d'écrire dans le dossier ./Perso/ : le disque est plein.";
+    QTest::addColumn<QString>("message");   // empty: the save goes through
+    const QString folder = "Impossible d'écrire dans le dossier ./Perso/ : ";
+    const QString page = "Impossible d'enregistrer le fichier ./Perso/Anouk_%1.bmp : le disque est plein.";
+    QTest::newRow("read-only") << (unsigned long)MS_RDONLY << "size=1m" << folder + "le disque est en lecture seule.";
+    // Room for a few entries only, the disk's own folder being the first: the save runs out of
+    // them at each step in turn, after its lock file, its working folder, that folder's lock
+    // file, each page and the record.
+    const QString byInodes[] = {folder + "le disque est plein.", folder + "le disque est plein.",
+                                folder + "le disque est plein.", page.arg(1), page.arg(2),
+                                folder + "le disque est plein.", QString()};
+    for (int inodes = 1; inodes <= 7; ++inodes)
+        QTest::addRow("room for %d entries", inodes) << 0ul << QString("size=8m,nr_inodes=%1").arg(inodes)
+                                                     << byInodes[inodes - 1];
+    // A page is about 2 MB: the disk fills during the front page, the back page, or, with room
+    // for both pages to the last 4 KB (497 and 494 of them), at the record.
+    QTest::newRow("full at the front page") << 0ul << "size=1m" << page.arg(1);
+    QTest::newRow("full at the back page") << 0ul << "size=3m" << page.arg(2);
+    QTest::newRow("full at the record") << 0ul << QString("size=%1").arg((497 + 494) * 4096)
+                                         << folder + "le disque est plein.";
 }
 
+// On a disk that is read-only, or too small for one more entry or block at any step, the save
+// says why and leaves nothing of its own.
 void tst_SheetSave::diskThatRefusesWrites()
 {
     QFETCH(unsigned long, flags);
@@ -838,8 +853,16 @@ void tst_SheetSave::diskThatRefusesWrites()
     if (!why.isEmpty())
         QSKIP(qPrintable("a small disk cannot be mounted here: " + why));
 
-    QCOMPARE(failedSave("Anouk"), message + "\nLa feuille n'a pas été sauvegardée.");
-    QCOMPARE(folderEntries("Perso"), QStringList());
+    if (message.isEmpty()) {
+        MsgRecorder rec;
+        pressSave(taggedSheet("Anouk", "Joueuse"));
+        QCOMPARE(rec.texts().mid(1), QStringList({"Anouk sauvé(e) dans ./Perso/Anouk_x.bmp."}));
+        QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    } else {
+        QCOMPARE(failedSave("Anouk"), message + "\nLa feuille n'a pas été sauvegardée.");
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(folderEntries("Perso"), QStringList());
+    }
 }
 
 void tst_SheetSave::backThatCannotBeReplacedKeepsTheEarlierPair()
@@ -859,6 +882,45 @@ void tst_SheetSave::backThatCannotBeReplacedKeepsTheEarlierPair()
     QCOMPARE(readFile("Perso/Anouk_1.bmp"), QByteArray("old front"));
     QCOMPARE(readFile("Perso/Anouk_2.bmp"), QByteArray("mounted"));
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+void tst_SheetSave::playersMaskNeverStopsASave_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("earlier");   // over an earlier sheet; otherwise ./Perso is made
+    for (const int mask : {022, 077, 0477, 0777})
+        for (const bool earlier : {true, false})
+            QTest::addRow("mask %03o, %s", mask, earlier ? "earlier sheet" : "first save") << mask << earlier;
+}
+
+// Whatever the player's mask takes away, even from the owner, a save goes through, leaves
+// nothing of its own, and its pages and the folder it made can be used by their owner; what
+// the mask leaves to others stays as it set it.
+void tst_SheetSave::playersMaskNeverStopsASave()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, earlier);
+    QVERIFY(!earlier || earlierPair());
+    const int folderMode = earlier ? int(QFileInfo("Perso").permissions()) : -1;
+    const ProcessMask set(mask);
+    MsgRecorder rec;
+    pressSave(taggedSheet("Anouk", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), earlier ? 3 : 2);
+    QCOMPARE(rec.boxes.last().icon, MsgIcon::Information);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+    struct stat folder;
+    QCOMPARE(::stat("Perso", &folder), 0);
+    if (earlier)
+        QCOMPARE(int(QFileInfo("Perso").permissions()), folderMode);
+    else
+        QCOMPARE(folder.st_mode & 0777, (0777 & ~mode_t(mask)) | 0700);
+    const QString problem = bothPagesProblem("Anouk");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    for (const char* page : {"Perso/Anouk_1.bmp", "Perso/Anouk_2.bmp"}) {
+        struct stat st;
+        QCOMPARE(::stat(page, &st), 0);
+        QCOMPARE(st.st_mode & 0777, (0666 & ~mode_t(mask)) | 0600);
+    }
 }
 
 void tst_SheetSave::somethingAtANameNeverBlocks_data()
@@ -1565,5 +1627,5 @@ void tst_SheetSave::onlyThisAccountsWorkingFoldersAreSettled()
     QCOMPARE(folderEntries("Perso"), QStringList({name, "Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
 }
 
-QTEST_MAIN(tst_SheetSave)
+VQ_TEST_MAIN_ALSO_AS_ACCOUNT(tst_SheetSave, {})
 #include "tst_sheetsave.moc"
