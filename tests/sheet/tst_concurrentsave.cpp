@@ -178,6 +178,8 @@ void tst_ConcurrentSave::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(QFile::exists(helper()), qPrintable(helper()));
+    // A save waits five seconds for another one unless a test says otherwise.
+    QCOMPARE(SheetSave::lockTimeout(), 5000);
 }
 
 void tst_ConcurrentSave::init()
@@ -234,6 +236,7 @@ void tst_ConcurrentSave::secondSaveWaitsThenAsks()
     QVERIFY(ours);
     QVERIFY(*ours != *theirs);
     SheetSave::setLockTimeout(kPatience);
+    Watchdog watchdog(kPatience / 1000 * 2, "a save waiting for another one");
     QList<RecordedBox> boxes;
     bool busyWhileWaiting = false;
     bool busyAtTheQuestion = true;
@@ -279,10 +282,16 @@ void tst_ConcurrentSave::secondSaveGivesUpWhenTheFirstDoesNotEnd()
     QVERIFY2(other, "the other instance ended before it held the folder");
     const QString release = releasePath();
 
+    // The wait has its deadline, five seconds: a wait without one fails here instead of hanging.
     MsgRecorder rec;
     QPointer<frmFeuille> mine = taggedSheet("Anouk", "Instance B");
-    SheetSave::setLockTimeout(200);
-    mine->cmdSave[0]->click();
+    QElapsedTimer waited;
+    waited.start();
+    {
+        Watchdog watchdog(60, "a save waiting for another one that does not end");
+        mine->cmdSave[0]->click();
+    }
+    QVERIFY2(waited.elapsed() >= 5000 && waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(rec.boxes.size(), 2);   // confirmation, then the failure: nothing asked
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Critical);
     QVERIFY2(rec.boxes[1].text.startsWith("Une autre sauvegarde est en cours dans le dossier ./Perso/"),
@@ -742,10 +751,14 @@ void tst_ConcurrentSave::killedSaveOnOtherDisks()
     make.start(maker, {image});
     QVERIFY(make.waitForFinished(kPatience) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0);
     QVERIFY(QDir().mkdir("Perso"));
+    // The FAT disk's program has been seen to hang once: a hang fails the test.
+    Watchdog watchdog(kPatience / 1000 * 3, qPrintable("a killed save on a disk of " + disk));
     QProcess mount;
     mount.setStandardOutputFile(QProcess::nullDevice());
+    // A file removed while open is removed at once, not renamed .fuse_hidden… until it is closed,
+    // which the program serving the disk may do some time after the closing process went on.
     if (disk == "vfat")
-        mount.start("fusefat", {"-o", "rw+", image, m_scene.dir->filePath("Perso")});
+        mount.start("fusefat", {"-o", "rw+,hard_remove", image, m_scene.dir->filePath("Perso")});
     else
         mount.start("mount", {"-o", "loop", image, m_scene.dir->filePath("Perso")});
     if (!mount.waitForFinished(kPatience) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
@@ -769,7 +782,7 @@ void tst_ConcurrentSave::killedSaveOnOtherDisks()
     entries.sort(Qt::CaseInsensitive);
     QStringList there = folderEntries("Perso");
     there.sort(Qt::CaseInsensitive);
-    QCOMPARE(there, entries);
+    QCOMPARE(there.join(" | "), entries.join(" | "));
 
     MsgRecorder rec;
     rec.answers = {MsgAnswer::OK, MsgAnswer::No};
