@@ -227,26 +227,16 @@ std::optional<Record> readRecord(int work)
 // byte as far as the digest tells.
 bool isRecordedFront(int dir, const QByteArray& name, const Seen& seen, const Record& r)
 {
-    if (seen.kind != Entry::File || seen.size != r.frontSize)
-        return false;
-    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const int fd = seen.kind == Entry::File && seen.size == r.frontSize
+                       ? ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                       : -1;
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
     struct stat st;
     QCryptographicHash hash(kDigest);
-    bool read = ::fstat(fd, &st) == 0 && st.st_ino == seen.inode && st.st_dev == seen.device;
-    QByteArray chunk(1 << 16, '\0');
-    for (qint64 left = r.frontSize; read && left > 0;) {
-        const ssize_t n = ::read(fd, chunk.data(), size_t(qMin<qint64>(left, chunk.size())));
-        if (n <= 0) {
-            read = n < 0 && errno == EINTR;
-            continue;
-        }
-        hash.addData(QByteArrayView(chunk.constData(), n));
-        left -= n;
-    }
-    ::close(fd);
-    return read && hash.result().toHex() == r.frontDigest;
+    return file.isOpen() && ::fstat(fd, &st) == 0 && st.st_ino == seen.inode && st.st_dev == seen.device && hash.addData(&file)
+        && hash.result().toHex() == r.frontDigest;
 }
 
 // ---- Working folders ------------------------------------------------------------------------

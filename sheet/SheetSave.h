@@ -149,21 +149,10 @@ void setWriteFunction(WriteFn fn);
 // ./Perso are in order; SettledRecord, its record is gone; Settled, the folder is gone or set
 // aside. SecondLook: a call at a name failed, and the save looks again at what is there.
 enum class Stage {
-    LockSeen,
-    Waiting,
-    Locked,
-    FrontWritten,
-    BackWritten,
-    Recorded,
-    FrontSetAside,
-    BackSetAside,
-    FrontInPlace,
-    BackInPlace,
-    Finished,
-    SettledPages,
-    SettledRecord,
-    Settled,
-    SecondLook,
+    LockSeen, Waiting, Locked,
+    FrontWritten, BackWritten, Recorded, FrontSetAside, BackSetAside, FrontInPlace, BackInPlace, Finished,
+    SettledPages, SettledRecord, Settled,
+    SecondLook
 };
 using StageHook = std::function<void(Stage)>;
 void setStageHook(StageHook hook);
