@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
@@ -348,7 +349,7 @@ void settleLeftovers(int dir, QStringList& kept)
             names << n;
     }
     ::closedir(d);
-
+    std::sort(names.begin(), names.end());
     for (const QByteArray& name : names) {
         const int work = openWorkFolder(dir, name);
         if (work < 0)

@@ -639,9 +639,9 @@ void tst_ConcurrentSave::playersFileAtTheFrontAfterAKill()
         QCOMPARE(boxes.size(), 3);
         QCOMPARE(boxes[2].icon, MsgIcon::Exclamation);
         QCOMPARE(boxes[2].text, "Une page précédente n'a pas pu être remise à sa place. Elle est gardée dans le "
-                                "dossier :\n./Perso/" + kept + "/\n« ancien.bmp » y est la page de devant (recto), "
-                                "« ancien_verso.bmp » la page de derrière (verso). Récupérez ce qu'il vous faut, puis "
-                                "supprimez le dossier.");
+                                "dossier :\n./Perso/" + kept + "/\n\nDans ce dossier, «\u00a0ancien.bmp\u00a0» est la "
+                                "page de devant (recto) et «\u00a0ancien_verso.bmp\u00a0» la page de derrière (verso). "
+                                "Récupérez ce qu'il vous faut, puis supprimez ce dossier.");
     } else {
         QCOMPARE(boxes.size(), 2);
     }

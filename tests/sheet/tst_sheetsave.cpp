@@ -243,6 +243,7 @@ private slots:
     void windowPaintsWhileTheSaveWaits();
     void workingFolderThatCannotBeSettledIsSetAsideOnce_data();
     void workingFolderThatCannotBeSettledIsSetAsideOnce();
+    void manyFoldersSetAsideAreToldInOneBox();
     void recordGoesFirst();
     void onlyThisAccountsWorkingFoldersAreSettled_data();
     void onlyThisAccountsWorkingFoldersAreSettled();
@@ -1554,6 +1555,29 @@ void tst_SheetSave::workingFolderThatCannotBeSettledIsSetAsideOnce()
     QCOMPARE(entries, QStringList({"Anouk_1.bmp", "Anouk_2.bmp", "Basile_1.bmp", "Basile_2.bmp"}));
     const QString problem = bothPagesProblem("Anouk");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// However many working folders a save sets aside, one box tells them: the first few by name,
+// then how many more.
+void tst_SheetSave::manyFoldersSetAsideAreToldInOneBox()
+{
+    QStringList kept;
+    for (int i = 0; i < 5; ++i) {
+        const QString work = "Perso/" + SheetSave::fncWorkPrefix(::geteuid()) + QString("k1lled0%1").arg(i);
+        QVERIFY(QDir().mkpath(work) && ::chmod(QFile::encodeName(work).constData(), 0700) == 0);
+        QVERIFY(writeFile(work + "/ancien.bmp", "old front") && writeFile(work + "/verso.bmp", "their back"));
+        kept << "./" + work + SheetSave::kKeptSuffix + "/\n";
+    }
+    SheetSave::setLockTimeout(0);
+    MsgRecorder rec;
+    pressSave(taggedSheet("Basile", "Joueuse"));
+    QCOMPARE(rec.boxes.size(), 3);
+    QCOMPARE(rec.boxes[2].icon, MsgIcon::Exclamation);
+    const QString told = rec.boxes[2].text;
+    QVERIFY2(told.startsWith("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont gardées dans les "
+                             "dossiers :\n" + kept.mid(0, 3).join("") + "(et 2 autres)\n\nDans ces dossiers, "),
+             qPrintable(told));
+    QVERIFY2(told.endsWith("puis supprimez ces dossiers."), qPrintable(told));
 }
 
 // A working folder is emptied record first: once the record is gone, nothing left there can
