@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -538,6 +539,11 @@ private:
                 return;
         }
         const char16_t ch = s.front().unicode();
+        // A blank after a word ends it: the text may stop there.
+        const bool blank = endsWord(ch);
+        if (blank && m_inWord && !m_counting)
+            m_wordEnd = shownEnd();
+        m_inWord = !blank;
         if (ch == u'\u2028') {
             // In an over-long paragraph a line break ends the part.
             if (m_paragraphLength >= RtfReader::kMaxParagraph) {
@@ -593,16 +599,41 @@ private:
         return halfPoints > 24 ? qMax<qint64>(1, halfPoints * halfPoints / (24 * 24)) : 1;
     }
 
-    // Adds `amount` to `used` when it stays within `limit`; otherwise cuts the document there.
+    // Adds `amount` to `used` when it stays within `limit`. When it does not, the current
+    // paragraph is not shown whole: the text read so far stays, and the rest of the paragraph is
+    // read on, counted but not shown, against the limits alone, to learn whether it could be
+    // shown whole in a help of its own. It could not when it does not fit them either: then it
+    // is shown up to its last word that fitted (cutInParagraph), and false is returned.
     bool take(qint64& used, qint64 amount, qint64 limit)
     {
-        if (used + amount > limit) {
-            cut();
-            return false;
+        if (used + amount <= limit) {
+            used += amount;
+            return true;
         }
-        used += amount;
-        return true;
+        if (!m_counting) {
+            flush();
+            m_counting = true;
+            m_cutState = m_lastTextState;
+            m_characters -= m_start.characters;
+            m_lines -= m_start.lines;
+            m_formatChanges -= m_start.formatChanges;
+            if (used + amount <= limit) {
+                used += amount;
+                return true;
+            }
+        }
+        cutInParagraph();
+        return false;
     }
+
+    // Blanks, tabs and line breaks; a no-break space binds the words around it.
+    static bool endsWord(char16_t ch)
+    {
+        return QChar::isSpace(ch) && ch != u'\u00A0' && ch != u'\u2007' && ch != u'\u202F';
+    }
+
+    // The position in the document where the next character read goes.
+    qsizetype shownEnd() const { return m_cursor.position() + m_pending.size(); }
 
     // Characters after which a line may break.
     static bool breaksRun(char16_t ch)
@@ -629,14 +660,27 @@ private:
     {
         if (m_pending.isEmpty())
             return;
-        m_cursor.insertText(m_pending, m_pendingFormat);
+        if (!m_counting)
+            m_cursor.insertText(m_pending, m_pendingFormat);
         m_pending.clear();
     }
 
     void paragraph()
     {
-        if (m_state.dest != Dest::Text || m_cut || !take(m_lines, room(m_state), RtfReader::kMaxShownLines))
+        if (m_state.dest != Dest::Text || m_cut)
             return;
+        if (m_counting) {
+            // The paragraph fits the limits on its own: a help without what comes before it would
+            // show it whole. So nothing of it is shown here.
+            endBeforeParagraph();
+            return;
+        }
+        if (m_lines + room(m_state) > RtfReader::kMaxShownLines) {
+            // Its text fits, only not the mark that ends it: the note stands in for that.
+            endWithParagraph();
+            return;
+        }
+        m_lines += room(m_state);
         flush();
         setPartFormat(partFormat(m_state, true));
         insertBlock(blockFormat(m_state), currentCharFormat());
@@ -645,6 +689,9 @@ private:
         m_runLength = 0;
         m_partFormatChanges = 0;
         m_lastTextState = m_state;
+        m_start = {m_cursor.position(), m_characters, m_lines, m_formatChanges};
+        m_wordEnd = -1;
+        m_inWord = false;
     }
 
     // Ends the part of an over-long paragraph read so far; the paragraph goes on in a new one.
@@ -663,26 +710,73 @@ private:
 
     void finish()
     {
-        if (!m_cut) {
+        if (m_counting) {
+            // The file ends within the last paragraph, which fits the limits on its own.
+            endBeforeParagraph();
+        } else if (!m_cut) {
             flush();
             setPartFormat(partFormat(m_lastTextState, true));
         }
         m_cursor.endEditBlock();
     }
 
-    // Ends the document with the text read so far and the note that the rest is not shown;
-    // nothing more is read.
-    void cut()
+    // The text shown ends with the current paragraph, whole, then the note.
+    void endWithParagraph()
     {
         flush();
         setPartFormat(partFormat(m_lastTextState, true));
+        addCutNote();
+    }
+
+    // A paragraph longer than the limits on its own: it is shown as far as it fitted, back to
+    // the end of its last whole word, or not at all when no word of it ended there.
+    void cutInParagraph()
+    {
+        if (m_wordEnd < 0) {
+            endBeforeParagraph();
+            return;
+        }
+        removeFrom(m_wordEnd);
+        // The part left last ends the paragraph: it takes the space after it.
+        const bool continued = m_cursor.block().position() > m_start.position;
+        m_cursor.setBlockFormat(partFormat(m_cutState, continued, true));
+        addCutNote();
+    }
+
+    // The text shown ends with the paragraph before the current one, then the note.
+    void endBeforeParagraph()
+    {
+        removeFrom(m_start.position > 0 ? m_start.position - 1 : 0);
+        addCutNote(m_start.position == 0);
+    }
+
+    // Removes the text from `position` to the end of the document.
+    void removeFrom(qsizetype position)
+    {
+        m_counting = false;
+        m_pending.clear();
+        m_cursor.setPosition(int(position));
+        m_cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        m_cursor.removeSelectedText();
+    }
+
+    // Ends the document with the note that the rest is not shown, in a paragraph of its own
+    // (the first one when nothing else is shown); nothing more is read.
+    void addCutNote(bool first = false)
+    {
         QTextBlockFormat block;
         block.setTopMargin(8);
         QTextCharFormat note;
         note.setFontItalic(true);
-        m_cursor.insertBlock(block, note);
+        if (first) {
+            m_cursor.setBlockFormat(block);
+            m_cursor.setBlockCharFormat(note);
+        } else {
+            m_cursor.insertBlock(block, note);
+        }
         m_cursor.insertText(RtfReader::cutNote(), note);
         m_cut = true;
+        m_counting = false;
         m_p = m_end;
     }
 
@@ -690,7 +784,7 @@ private:
     // format they began with.
     void setPartFormat(const QTextBlockFormat& f)
     {
-        if (f != m_blockFormat) {
+        if (f != m_blockFormat && !m_counting) {
             m_cursor.setBlockFormat(f);
             m_blockFormat = f;
         }
@@ -698,6 +792,8 @@ private:
 
     void insertBlock(const QTextBlockFormat& f, const QTextCharFormat& c)
     {
+        if (m_counting)
+            return;
         m_cursor.insertBlock(f, c);
         m_blockFormat = f;
     }
@@ -718,10 +814,11 @@ private:
 
     // The format of the current part of a paragraph: the parts of an over-long one keep no
     // space between them and only the first is indented.
-    QTextBlockFormat partFormat(const State& s, bool last) const
+    QTextBlockFormat partFormat(const State& s, bool last) const { return partFormat(s, m_continued, last); }
+    static QTextBlockFormat partFormat(const State& s, bool continued, bool last)
     {
         QTextBlockFormat f = blockFormat(s);
-        if (m_continued) {
+        if (continued) {
             f.clearProperty(QTextFormat::BlockTopMargin);
             f.clearProperty(QTextFormat::TextIndent);
         }
@@ -823,6 +920,19 @@ private:
     qint64 m_lines = 0;
     qint64 m_formatChanges = 0;
     bool m_cut = false;      // the document ends with the note; nothing more is read
+    // Where the current paragraph begins in the document, and what was shown before it.
+    struct Start {
+        qsizetype position = 0;
+        qint64 characters = 0;
+        qint64 lines = 0;
+        qint64 formatChanges = 0;
+    } m_start;
+    qsizetype m_wordEnd = -1; // after the last whole word of the paragraph shown; -1: none yet
+    bool m_inWord = false;    // the last character of the paragraph was not a blank
+    // The limits were met within the current paragraph: the rest of it is counted, against the
+    // limits alone, and not shown. m_cutState is the state where they were met.
+    bool m_counting = false;
+    State m_cutState;
     bool m_afterCr = false;  // plain text: the last character was a CR
     QList<QColor> m_colours;
     int m_red = -1;

@@ -45,7 +45,13 @@ constexpr char16_t kBreakOpportunity = u'\u200B';
 //   kMaxShownCharacters characters (some 500 pages of a manual),
 //   kMaxShownLines paragraphs and line breaks (a paragraph cut in parts counts each part),
 //   kMaxFormatChanges changes of character format inside paragraphs,
-// and ends the document there with cutNote() in a paragraph of its own. A character, paragraph
+// and ends the document with the last paragraph that fits whole, then cutNote() in a paragraph
+// of its own: nothing of the paragraph that goes beyond a limit is shown. Only a paragraph that
+// goes beyond the limits on its own, which no help could show whole, is shown in part: up to
+// the end of its last word that fits (a word ends at a blank, a tab or a line break, not at a
+// no-break space), or not at all when no word of it ends there. To tell the two apart, the rest
+// of a paragraph that meets a limit is read on and counted, not shown, until it ends or meets
+// the limits on its own, at most one more limit's worth of text. A character, paragraph
 // or line break in a font larger than 12 pt counts as many times as the square of its size
 // over 12 pt (a font twice as large takes twice the width and twice the height), a tab as
 // kTabRoom characters (the width of a tab stop). A character other than the Latin letters and

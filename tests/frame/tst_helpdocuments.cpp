@@ -2,7 +2,9 @@
 // as Declaration::Main starts it: a help with a picture, a document with tables, a long text
 // document, a help of one long paragraph and a manual of some 300 pages are shown whole, with
 // nothing of their pictures, tables of fonts, colours and styles or other hidden groups; a
-// manual longer than the window shows ends with the note that says so, and only that one.
+// manual longer than the window shows ends with its last paragraph that fits whole and the
+// note that says so, and only that one; a paragraph longer than the window shows on its own
+// ends with its last word that fits.
 
 #include "common/Fixture.h"
 #include "common/HostileFiles.h"
@@ -298,6 +300,7 @@ private slots:
 
     void shownWhole_data();
     void shownWhole();
+    void beyondWhatTheWindowShows_data();
     void beyondWhatTheWindowShows();
 };
 
@@ -379,21 +382,56 @@ void tst_HelpDocuments::shownWhole()
     }
 }
 
-// A manual longer than the window shows: its first million and a half characters, in their
-// paragraphs, then the note that the rest is not shown, and nothing of the rest.
+void tst_HelpDocuments::beyondWhatTheWindowShows_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<qsizetype>("whole"); // the paragraphs shown whole at the least
+    const WordProcessorDocument longManual = manual(FrmReadMe::kMaxHelpSize, 2 * kPages300);
+    QTest::newRow("a manual") << longManual.rtf() << longManual.shown() << qsizetype(4000);
+    const WordProcessorDocument paragraph = oneParagraph(2 * RtfReader::kMaxShownCharacters);
+    QTest::newRow("one paragraph") << paragraph.rtf() << paragraph.shown() << qsizetype(0);
+    WordProcessorDocument headed;
+    headed.heading(QStringLiteral("Varden Quillon — aide du joueur"));
+    headed.paragraph(sentences(2 * RtfReader::kMaxShownCharacters, 0), QStringLiteral(" Action > New PJ "),
+                     sentences(1000, 1));
+    headed.paragraph(sentences(400, 2));
+    QTest::newRow("a heading and one paragraph") << headed.rtf() << headed.shown() << qsizetype(1);
+}
+
+// A help longer than the window shows: its paragraphs up to the last one that fits whole, then
+// the note that the rest is not shown, and nothing of the rest. Only a paragraph longer than
+// the window shows on its own is shown in part: up to its last word that fits, never in the
+// middle of a word.
 void tst_HelpDocuments::beyondWhatTheWindowShows()
 {
-    const WordProcessorDocument d = manual(FrmReadMe::kMaxHelpSize, 2 * kPages300);
-    QTextDocument* doc = showHelp(d.rtf());
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(qsizetype, whole);
+    QTextDocument* doc = showHelp(rtf);
     QVERIFY(doc);
     QStringList shown = shownParagraphs(*doc);
     QCOMPARE(shown.takeLast(), RtfReader::cutNote());
-    QVERIFY(shown.size() < d.shown().size());
-    // Every paragraph shown is the manual's, the last one up to where the text stops.
-    const QString last = shown.takeLast();
-    QCOMPARE(shown, d.shown().mid(0, shown.size()));
-    QVERIFY(d.shown().at(shown.size()).startsWith(last));
     QCOMPARE(doc->toRawText().count(RtfReader::cutNote()), 1);
+    QVERIFY2(shown.size() > whole, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.size() <= paragraphs.size());
+    const qsizetype last = shown.size() - 1;
+    // Every paragraph shown is the help's, whole, but for a last one longer than the window
+    // shows.
+    QCOMPARE(shown.mid(0, last), paragraphs.mid(0, last));
+    const QString& ending = paragraphs[last];
+    if (ending.size() <= RtfReader::kMaxShownCharacters) {
+        QCOMPARE(shown[last], ending);
+        QVERIFY(shown.size() < paragraphs.size());
+    } else {
+        QVERIFY(ending.startsWith(shown[last]));
+        const QChar after = ending[shown[last].size()];
+        QVERIFY2(after == u' ' && !shown[last].back().isSpace(),
+                 qPrintable(shown[last].right(40) + QStringLiteral(" | ") + ending.mid(shown[last].size(), 40)));
+        // The words that fit are all shown.
+        QVERIFY2(shown[last].size() > RtfReader::kMaxShownCharacters - 100 * (last + 1),
+                 qPrintable(QString::number(shown[last].size())));
+    }
     QVERIFY2(doc->characterCount() > RtfReader::kMaxShownCharacters - 1000,
              qPrintable(QString::number(doc->characterCount())));
 }

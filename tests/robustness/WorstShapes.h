@@ -206,6 +206,15 @@ inline bool store(const QByteArray& bytes)
     return write(kStore, bytes);
 }
 
+// The longest word the help shows (with the places to break a line it holds), then words, to
+// `bytes` in all.
+inline QByteArray longWordThenWords(qint64 bytes)
+{
+    const qint64 run = RtfReader::kMaxUnbrokenRun;
+    const qint64 word = RtfReader::kMaxShownCharacters / (run + 1) * run;
+    return text(word, true) + " " + text(bytes - word - 100, false);
+}
+
 // Every shape, each written at `bytes` by `make`.
 inline const std::vector<Shape>& shapes()
 {
@@ -245,6 +254,24 @@ inline const std::vector<Shape>& shapes()
          [](qint64 b) { return help(rtf("\\sb31680\\sa31680 " + repeatedTo("\\par ", b - 80))); }, true, cut()},
         {Kind::Help, "help: the widest indents, one word",
          [](qint64 b) { return help(rtf("\\li31680\\ri31680\\fi31680 " + text(b - 90, true))); }, true, cut()},
+        // The help stops at the end of a word: the shapes above without a blank show only the
+        // note that the rest is not shown. The same shapes with words reach each limit again.
+        {Kind::Help, "help: a format change per letter, in words",
+         [](qint64 b) { return help(rtf(repeatedTo("\\b a\\b0 b ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: letters of two scripts in turn, in words",
+         [](qint64 b) { return help(rtf(repeatedTo("a\\u1575? ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: characters that no font has, in words",
+         [](qint64 b) { return help(rtf(repeatedTo(QByteArray("\\u57344?").repeated(8) + " ", b - 60))); }, true, cut()},
+        {Kind::Help, "help: line breaks after letters", [](qint64 b) { return help(rtf(repeatedTo("a\\line ", b - 60))); },
+         true, cut()},
+        {Kind::Help, "help: tabs after letters", [](qint64 b) { return help(rtf(repeatedTo("a\\tab ", b - 60))); }, true,
+         cut()},
+        {Kind::Help, "help: one word as long as fits, then words",
+         [](qint64 b) { return help(rtf("\\pard " + longWordThenWords(b))); }, true, cut()},
+        {Kind::Help, "help: plain text, one word as long as fits, then words",
+         [](qint64 b) { return help(longWordThenWords(b)); }, true, cut()},
+        {Kind::Help, "help: the widest indents, one word as long as fits, then words",
+         [](qint64 b) { return help(rtf("\\li31680\\ri31680\\fi31680 " + longWordThenWords(b))); }, true, cut()},
         {Kind::Help, "help: a picture of the whole file", [](qint64 b) { return help(rtf(picture(b - 120) + kLastWords)); },
          true, lastWords()},
         {Kind::Help, "help: a picture between paragraphs",

@@ -29,6 +29,115 @@ QByteArray nested(int depth)
 }
 
 
+// What stays of a help that reaches a limit once one more character, line or change of format
+// is added: all its text (the one more is a paragraph mark), its text without its last
+// paragraph (the one more falls in that paragraph, which fits on its own but not after the
+// others), or, in a paragraph longer than the limits on its own, its text up to its last word
+// that stays whole.
+enum class Kept { All, WholeParagraphs, WholeWords };
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::LineSeparator || c == kPar;
+}
+
+QString kept(QString text, Kept kept)
+{
+    switch (kept) {
+    case Kept::All: break;
+    case Kept::WholeParagraphs: text.truncate(qMax<qsizetype>(0, text.lastIndexOf(kPar))); break;
+    case Kept::WholeWords:
+        while (!text.isEmpty() && !isBlank(text.back()))
+            text.chop(1);
+        while (!text.isEmpty() && isBlank(text.back()))
+            text.chop(1);
+        break;
+    }
+    return text;
+}
+
+// The text of `doc` before the note that ends it, which it must hold once, at its end; the
+// places to break a line that the reader adds are left out, the parts of an over-long
+// paragraph kept apart.
+QString textBeforeNote(const QTextDocument& doc)
+{
+    const QString raw = doc.toRawText();
+    const QString note = RtfReader::cutNote();
+    if (!raw.endsWith(note) || raw.count(note) != 1)
+        return QStringLiteral("(no note at the end)");
+    return raw.chopped(note.size() + (raw.size() > note.size() ? 1 : 0)).remove(QChar(RtfReader::kBreakOpportunity));
+}
+
+// A help of numbered paragraphs, each with a phrase in bold, as rich text and as the paragraphs
+// it shows.
+struct Help {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+    QStringList paragraphs;
+    QStringList bold; // the bold text of each paragraph
+
+    // A paragraph of `size` characters, its number then words with `boldWords` in bold in their
+    // middle, followed by `breaks` line breaks, each with a word after it.
+    void add(qsizetype size, const QByteArray& boldWords = "en gras", int breaks = 0)
+    {
+        const QByteArray number = "n" + QByteArray::number(paragraphs.size()) + " ";
+        const qsizetype words = qMax<qsizetype>(0, size - number.size() - boldWords.size());
+        const QByteArray before = manyWords(words / 2);
+        const QByteArray after = " " + manyWords(words - words / 2 - 1);
+        QByteArray lines;
+        for (int i = 0; i < breaks; ++i)
+            lines += "\\line ligne";
+        rtf += "\\pard\\sa120 " + number + before + "{\\b " + boldWords + "}" + after + lines + "\\par\n";
+        paragraphs << QString::fromLatin1(number + before + boldWords + after)
+                          + QStringLiteral("\u2028ligne").repeated(breaks);
+        bold << QString::fromLatin1(boldWords);
+    }
+    QByteArray file() const { return rtf + "}"; }
+};
+
+// The text of `doc` in bold in its block number `block`.
+QString boldTextOf(const QTextDocument& doc, int block)
+{
+    QString text;
+    for (auto it = doc.findBlockByNumber(block).begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().fontWeight() == QFont::Bold)
+            text += it.fragment().text();
+    return text;
+}
+
+// Text in rich text: every character outside ASCII as a Unicode control word, the three that
+// mean something escaped.
+QByteArray richText(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += '\\' + QByteArray(1, char(c.unicode()));
+        else if (c.unicode() < 128)
+            out += char(c.unicode());
+        else
+            out += "\\u" + QByteArray::number(c.unicode() > 32767 ? int(c.unicode()) - 65536 : int(c.unicode())) + '?';
+    }
+    return out;
+}
+
+// The longest start of `text` that takes at most `room` (a tab that of kTabRoom characters, a
+// character of another script than Latin that of kRareRoom) and ends a word: the character
+// after it is a blank (a no-break space is none), the one before it is not.
+QString wholeWordsWithin(const QString& text, qint64 room)
+{
+    qsizetype end = 0;
+    for (; end < text.size(); ++end) {
+        const char16_t c = text[end].unicode();
+        const bool latin = c < 0x300 || (c >= 0x2000 && c < 0x2150);
+        room -= c == u'\t' ? RtfReader::kTabRoom : latin ? 1 : RtfReader::kRareRoom;
+        if (room < 0)
+            break;
+    }
+    while (end > 0 && !(end == text.size() || (isBlank(text[end]) && !isBlank(text[end - 1]))))
+        --end;
+    return text.left(end);
+}
+
 // Character format of the character at `index` of the document's text.
 QTextCharFormat formatAt(QTextDocument& doc, int index)
 {
@@ -37,6 +146,8 @@ QTextCharFormat formatAt(QTextDocument& doc, int index)
     return c.charFormat();
 }
 } // namespace
+
+Q_DECLARE_METATYPE(Kept)
 
 class tst_RtfReader : public QObject {
     Q_OBJECT
@@ -63,6 +174,10 @@ private slots:
     void plainTextInSteps();
     void shownUpToTheLimits_data();
     void shownUpToTheLimits();
+    void cutAtTheEndOfAParagraph_data();
+    void cutAtTheEndOfAParagraph();
+    void longParagraphCutAtAWord_data();
+    void longParagraphCutAtAWord();
     void cutNoteEndsTheTextShown();
     void hiddenGroupsCostTheirReading_data();
     void hiddenGroupsCostTheirReading();
@@ -442,44 +557,53 @@ void tst_RtfReader::shownUpToTheLimits_data()
     using namespace RtfReader;
     QTest::addColumn<QByteArray>("full");   // a help that reaches a limit
     QTest::addColumn<QByteArray>("beyond"); // the same with one more
+    QTest::addColumn<Kept>("kept");         // what stays of the full help's text
     const auto rich = [](const QByteArray& body) { return "{\\rtf1\\ansi " + body + "}"; };
+    // One paragraph of words, the last one cut short by the limit.
     const QByteArray words = manyWords(kMaxShownCharacters);
-    QTest::newRow("characters") << words << words + "k";
-    QTest::newRow("characters in rich text") << rich(words) << rich(words + "k");
-    QTest::newRow("lines of plain text") << QByteArray(kMaxShownLines, '\n') << QByteArray(kMaxShownLines + 1, '\n');
+    QTest::newRow("characters") << words << words + "k" << Kept::WholeWords;
+    QTest::newRow("characters in rich text") << rich(words) << rich(words + "k") << Kept::WholeWords;
+    QTest::newRow("lines of plain text") << QByteArray(kMaxShownLines, '\n') << QByteArray(kMaxShownLines + 1, '\n')
+                                         << Kept::All;
     const QByteArray paragraphs = QByteArray("\\par ").repeated(kMaxShownLines);
-    QTest::newRow("paragraphs") << rich(paragraphs) << rich(paragraphs + "\\par ");
+    QTest::newRow("paragraphs") << rich(paragraphs) << rich(paragraphs + "\\par ") << Kept::All;
     // Line breaks in paragraphs of a hundred lines.
     const QByteArray breaks = (QByteArray("\\line ").repeated(99) + "\\par ").repeated(kMaxShownLines / 100);
-    QTest::newRow("line breaks") << rich(breaks) << rich(breaks + "\\line ");
+    QTest::newRow("line breaks") << rich(breaks) << rich(breaks + "\\line ") << Kept::WholeParagraphs;
+    // One paragraph of tabs: no word.
     const QByteArray tabs = QByteArray("\\tab ").repeated(kMaxShownCharacters / kTabRoom);
-    QTest::newRow("tabs") << rich(tabs) << rich(tabs + "\\tab ");
+    QTest::newRow("tabs") << rich(tabs) << rich(tabs + "\\tab ") << Kept::WholeWords;
     // At 24 pt a character takes the room of four, at the largest size of 18 632.
     const QByteArray large = manyWords(kMaxShownCharacters / 4);
-    QTest::newRow("characters at 24 pt") << rich("\\fs48 " + large) << rich("\\fs48 " + large + "k");
+    QTest::newRow("characters at 24 pt") << rich("\\fs48 " + large) << rich("\\fs48 " + large + "k") << Kept::WholeWords;
     const QByteArray largest = manyWords(kMaxShownCharacters / (3276 * 3276 / 576));
-    QTest::newRow("characters at the largest size") << rich("\\fs3276 " + largest) << rich("\\fs3276 " + largest + "k");
+    QTest::newRow("characters at the largest size")
+        << rich("\\fs3276 " + largest) << rich("\\fs3276 " + largest + "k") << Kept::WholeWords;
     // A character of another script than Latin takes the room of three, and a change of script
     // counts as a change of format.
     const QByteArray arabic = QByteArray("\\u1575?\\u1575?\\u1575? ").repeated(kMaxShownCharacters / (3 * kRareRoom + 1));
-    QTest::newRow("characters of another script") << rich(arabic) << rich(arabic + "\\u1575?");
+    QTest::newRow("characters of another script") << rich(arabic) << rich(arabic + "\\u1575?") << Kept::WholeWords;
     const QByteArray scripts = "\\par a" + QByteArray("\\u1575?a").repeated(250);
     const QByteArray allScripts = scripts.repeated(kMaxFormatChanges / 500);
-    QTest::newRow("changes of script") << rich(allScripts) << rich(allScripts + "\\u1575?");
+    QTest::newRow("changes of script") << rich(allScripts) << rich(allScripts + "\\u1575?") << Kept::WholeParagraphs;
     const QByteArray largeParagraphs = QByteArray("\\par ").repeated(kMaxShownLines / 4);
-    QTest::newRow("paragraphs at 24 pt") << rich("\\fs48 " + largeParagraphs) << rich("\\fs48 " + largeParagraphs + "\\par ");
+    QTest::newRow("paragraphs at 24 pt") << rich("\\fs48 " + largeParagraphs) << rich("\\fs48 " + largeParagraphs + "\\par ")
+                                         << Kept::All;
     // Paragraphs of 500 changes of format each, fewer than a part holds.
     const QByteArray changes = "\\par a" + QByteArray("\\b a\\b0 a").repeated(250);
     const QByteArray allChanges = changes.repeated(kMaxFormatChanges / 500);
-    QTest::newRow("changes of format") << rich(allChanges) << rich(allChanges + "\\b a");
+    QTest::newRow("changes of format") << rich(allChanges) << rich(allChanges + "\\b a") << Kept::WholeParagraphs;
 }
 
 // Up to each limit the whole text is shown; one character, line or change of format more and
-// the text stops there, with the note that the rest is not shown.
+// the text stops at the end of the last paragraph that fits whole, or within a paragraph
+// longer than the limits on its own, at the end of its last word that fits; the note that
+// the rest is not shown follows.
 void tst_RtfReader::shownUpToTheLimits()
 {
     QFETCH(QByteArray, full);
     QFETCH(QByteArray, beyond);
+    QFETCH(Kept, kept);
     const auto read = [](const QByteArray& data, QTextDocument& doc) {
         if (RtfReader::isRtf(data))
             RtfReader::read(data, doc);
@@ -493,12 +617,177 @@ void tst_RtfReader::shownUpToTheLimits()
     QTextDocument cut;
     read(beyond, cut);
     QCOMPARE(cut.lastBlock().text(), RtfReader::cutNote());
-    // The text before the note is the whole text of the full help.
-    QTextCursor c(cut.lastBlock());
-    c.movePosition(QTextCursor::PreviousCharacter);
-    c.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
-    QCOMPARE(c.selectedText().size(), whole.toRawText().size());
-    QVERIFY(c.selectedText() == whole.toRawText());
+    const QString shown = textBeforeNote(cut);
+    const QString expected = ::kept(whole.toRawText().remove(QChar(RtfReader::kBreakOpportunity)), kept);
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
+}
+
+void tst_RtfReader::cutAtTheEndOfAParagraph_data()
+{
+    using namespace RtfReader;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("paragraphs"); // those shown, whole
+    QTest::addColumn<QStringList>("bold");       // the bold text of each
+
+    // Paragraphs of 1 001 characters: the limit falls in the middle of one.
+    Help characters;
+    while (characters.paragraphs.size() < kMaxShownCharacters / 1001)
+        characters.add(1001);
+    // The next one goes beyond the limit after 502 of its characters.
+    QStringList shown = characters.paragraphs;
+    QStringList bold = characters.bold;
+    characters.add(1001, "la fin en gras");
+    characters.add(1001);
+    QTest::newRow("characters") << characters.file() << shown << bold;
+
+    // Paragraphs of six line breaks: the 30 001st line falls on the sixth of one.
+    Help lines;
+    while (lines.paragraphs.size() < kMaxShownLines / 7)
+        lines.add(40, "en gras", 6);
+    shown = lines.paragraphs;
+    bold = lines.bold;
+    lines.add(40, "en gras", 6);
+    lines.add(40);
+    QTest::newRow("lines") << lines.file() << shown << bold;
+
+    // Paragraphs of eighteen changes of format, nine words in bold between plain ones: the
+    // 50 001st change falls on the eighth bold word of one.
+    Help changes;
+    const QByteArray nineBold = QByteArray("gras} mot {\\b ").repeated(8) + "gras";
+    while (changes.paragraphs.size() < kMaxFormatChanges / 18)
+        changes.add(40, nineBold);
+    shown = changes.paragraphs;
+    bold = changes.bold;
+    changes.add(40, nineBold);
+    changes.add(40);
+    for (QString& b : bold)
+        b.remove(QStringLiteral("} mot {\\b "));
+    for (QString& p : shown)
+        p.replace(QStringLiteral("} mot {\\b "), QStringLiteral(" mot "));
+    QTest::newRow("changes of format") << changes.file() << shown << bold;
+
+    // A paragraph that the limits would show whole in a help of its own, after 800 000
+    // characters: not shown.
+    Help longLast;
+    while (longLast.paragraphs.size() < 800)
+        longLast.add(1000);
+    shown = longLast.paragraphs;
+    bold = longLast.bold;
+    longLast.add(1000000);
+    longLast.add(1000);
+    QTest::newRow("a long paragraph that fits on its own") << longLast.file() << shown << bold;
+
+    // Plain text: lines of 1 001 characters.
+    QByteArray plain;
+    qsizetype length = 0;
+    shown.clear();
+    for (int i = 0; length < kMaxShownCharacters + 2000; ++i) {
+        const QByteArray line = QByteArray::number(i) + " " + manyWords(1001);
+        length += line.size();
+        if (length <= kMaxShownCharacters)
+            shown << QString::fromLatin1(line);
+        plain += line + "\r\n";
+    }
+    QTest::newRow("plain text") << plain << shown << QStringList(shown.size(), QString());
+}
+
+// A help beyond the limits shows its paragraphs up to the last one that fits whole, in their
+// formats, then the note; nothing of the paragraph that goes beyond a limit, nor of the rest.
+void tst_RtfReader::cutAtTheEndOfAParagraph()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QStringList, bold);
+    QTextDocument doc;
+    if (RtfReader::isRtf(file))
+        RtfReader::read(file, doc);
+    else
+        RtfReader::readPlain(file, doc);
+    const QString shown = textBeforeNote(doc);
+    const QString expected = paragraphs.join(kPar);
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY2(shown == expected, qPrintable(shown.right(80)));
+    // Each paragraph in its block, the last one too, with its words in bold.
+    QCOMPARE(doc.blockCount(), paragraphs.size() + 1);
+    for (const int block : {0, int(paragraphs.size()) - 1})
+        QCOMPARE(boldTextOf(doc, block), bold[block]);
+    // The note stays in its own format.
+    QTextCursor note(doc.lastBlock());
+    note.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(note.charFormat().fontItalic());
+    QVERIFY(note.charFormat().fontWeight() != QFont::Bold);
+}
+
+void tst_RtfReader::longParagraphCutAtAWord_data()
+{
+    using namespace RtfReader;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("heading"); // the paragraph before the long one
+    QTest::addColumn<QString>("kept");    // what is shown of the long one
+
+    // Sentences of a player's help, words of every length between blanks.
+    const QStringList sentences = {
+        QStringLiteral("Le joueur choisit d\u2019abord un profil, qui fixe ses comp\u00e9tences de d\u00e9part."),
+        QStringLiteral("Chaque point au-del\u00e0 de la moyenne co\u00fbte davantage\u00a0; les langues viennent ensuite."),
+        QStringLiteral("Kessport la grise garde ses secrets\u00a0: ruelles, quais et tours de la vieille ville."),
+        QStringLiteral("Un pouvoir mutant tir\u00e9 au sort reste secret jusqu\u2019\u00e0 l\u2019enregistrement de la feuille."),
+    };
+    QString text;
+    for (int i = 0; text.size() < 2 * kMaxShownCharacters; ++i)
+        text += sentences[i % sentences.size()] + (i % 5 == 4 ? QStringLiteral("\t") : QStringLiteral(" "));
+    const QByteArray paragraph = "\\pard\\sa240\\fi300 " + richText(text);
+    const auto rich = [](const QByteArray& body) { return "{\\rtf1\\ansi " + body + "\\par Suite.\\par}"; };
+    QTest::newRow("the first paragraph") << rich(paragraph) << QString()
+                                         << wholeWordsWithin(text, kMaxShownCharacters);
+    const QString title = QStringLiteral("Titre");
+    QTest::newRow("after a heading") << rich("{\\b\\fs32 Titre}\\par " + paragraph) << title
+                                     << wholeWordsWithin(text, kMaxShownCharacters - title.size());
+
+    // The character that does not fit follows a no-break space: the number before it stays
+    // with it.
+    QString number = QString::fromLatin1(manyWords(kMaxShownCharacters - 4));
+    number.back() = u'x';
+    QTest::newRow("a no-break space binds two words")
+        << rich("\\pard " + number.toLatin1() + " 10\\~% suite") << QString() << number;
+
+    // Changes of format inside words: the 50 001st falls in the word after 25 000 phrases.
+    const QByteArray phrase = "Ke{\\b ss}port la grise ";
+    QTest::newRow("changes of format inside words")
+        << rich(phrase.repeated(30000)) << QString() << QStringLiteral("Kessport la grise ").repeated(25000).trimmed();
+    // At 48 pt a line break takes the room of 16: the 1 876th goes beyond the limit, and the
+    // word before it is the last one shown.
+    QTest::newRow("line breaks") << rich("\\fs96 " + QByteArray("a\\line ").repeated(2000)) << QString()
+                                 << QStringLiteral("a\u2028").repeated(1876).chopped(1);
+    // No word of it ends within the limits: nothing of it is shown.
+    const QByteArray word = unbrokenWord(kMaxShownCharacters + 10);
+    QTest::newRow("one word") << rich(word) << QString() << QString();
+    QTest::newRow("one word after a heading") << rich("Titre\\par " + word) << title << QString();
+}
+
+// A paragraph longer than the limits on its own could never be shown whole: it is shown up to
+// the end of its last word that fits, never in the middle of a word, and its part shown takes
+// the space after the paragraph.
+void tst_RtfReader::longParagraphCutAtAWord()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, heading);
+    QFETCH(QString, kept);
+    QTextDocument doc;
+    RtfReader::read(file, doc);
+    QString shown = textBeforeNote(doc);
+    if (!heading.isEmpty()) {
+        QCOMPARE(doc.firstBlock().text(), heading);
+        QVERIFY(shown.startsWith(heading));
+        shown.remove(0, heading.size() + (kept.isEmpty() ? 0 : 1));
+    }
+    // The parts of the paragraph joined.
+    shown.remove(kPar);
+    QCOMPARE(shown.size(), kept.size());
+    QVERIFY2(shown == kept, qPrintable(shown.right(40) + QStringLiteral(" | ") + kept.right(40)));
+    QCOMPARE(doc.blockCount() == 1, kept.isEmpty() && heading.isEmpty());
+    if (!kept.isEmpty())
+        QCOMPARE(doc.lastBlock().previous().blockFormat().bottomMargin() > 0, file.contains("\\sa240"));
 }
 
 // The note is a paragraph of its own after the last text shown, in the document's own colour,
