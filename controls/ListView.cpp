@@ -375,9 +375,8 @@ void ListView::SetSorted(bool sorted)
 
 bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    // The release that ends a double-click comes as one more click on the selected row.
-    const EditTrigger previous = m_lastEditTrigger;
-    m_lastEditTrigger = trigger;
+    if (trigger == QAbstractItemView::DoubleClicked)
+        m_doubleClickDown = true;
     if (trigger == QAbstractItemView::DoubleClicked || trigger == QAbstractItemView::CurrentChanged)
         m_slowClickEdit.stop();
     if (!m_labelEdit || !index.isValid() || state() == QAbstractItemView::EditingState)
@@ -391,8 +390,10 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         // whenever BeforeLabelEdit refuses the row.
         if (QTreeWidget::edit(index, QAbstractItemView::NoEditTriggers, event))
             return true;
-        if (previous == QAbstractItemView::DoubleClicked || !(editTriggers() & trigger)
-            || !selectionModel()->isSelected(index))
+        // The release that ends a double-click comes as one more click on the selected row where
+        // the row's check box took the double-click, the mouse having moved onto the row's text
+        // meanwhile (the toolkit drops that release itself otherwise).
+        if (m_doubleClickDown || !(editTriggers() & trigger) || !selectionModel()->isSelected(index))
             return false;
         m_slowClickEdit.start(QApplication::doubleClickInterval());
         return true;
@@ -463,6 +464,7 @@ void ListView::mousePressEvent(QMouseEvent* event)
 {
     m_clickToggledCheck = false;
     m_clickReported = false;
+    m_doubleClickDown = false;
     m_selectedBeforePress = selectedIndex();
     QTreeWidget::mousePressEvent(event);
 }

@@ -145,5 +145,5 @@ private:
     QPersistentModelIndex m_selectedBeforePress;
     // A click on the selected row starts its editing once no second click has come.
     QTimer m_slowClickEdit;
-    EditTrigger m_lastEditTrigger = NoEditTriggers;
+    bool m_doubleClickDown = false;   // the press under way is a double-click's second one
 };

@@ -1,12 +1,19 @@
 // Keyboard presses of push buttons, option buttons and check boxes take the focus first, as a
 // mouse click does: the focus loss of the control that had the focus runs to its end before
-// the click.
+// the click. A control hidden for itself hands the keyboard on inside its own window; a window
+// that the window system minimizes keeps it.
+#include "common/RealBoxes.h"
+#include "common/Watchdog.h"
+#include "common/Windows.h"
 #include "controls/KeyboardFocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -107,6 +114,45 @@ std::optional<QString> play(Recorder& w, const QString& script)
     }
     return std::nullopt;
 }
+
+// A main window holding two child windows in its area, as the program's main window holds the
+// editors. Each child window has three text boxes, made in order: "left1" to "left3" in the
+// one, "right1" to "right3" in the other.
+class AreaWindow : public QWidget {
+public:
+    AreaWindow()
+    {
+        auto* area = new QMdiArea(this);
+        area->setGeometry(0, 0, 520, 160);
+        int x = 0;
+        for (const QString& side : {QStringLiteral("left"), QStringLiteral("right")}) {
+            auto* child = new QWidget;
+            child->setObjectName(side);
+            for (int k = 1; k <= 3; ++k) {
+                auto* box = new QLineEdit(child);
+                box->setObjectName(side + QString::number(k));
+                box->setGeometry(4, 4 + 28 * (k - 1), 180, 24);
+            }
+            QMdiSubWindow* sub = area->addSubWindow(child);
+            sub->setGeometry(x, 0, 250, 130);
+            sub->show();
+            x += 260;
+        }
+        resize(520, 160);
+        KeyboardFocus::install();
+    }
+
+    QLineEdit* box(const QString& name) const { return findChild<QLineEdit*>(name); }
+
+    // Every text box's name and text: "left1=a, left2=, …".
+    QString texts() const
+    {
+        QStringList all;
+        for (const QLineEdit* box : findChildren<QLineEdit*>())
+            all << box->objectName() + u'=' + box->text();
+        return all.join(QStringLiteral(", "));
+    }
+};
 
 } // namespace
 
@@ -247,6 +293,7 @@ private slots:
         QTest::addColumn<QString>("focus");   // the control that has the focus at the end
 
         QTest::newRow("the control hidden") << "control" << "focus tabbed" << "tabbed";
+        // The window system hides every control of the window as it minimizes it.
         QTest::newRow("its window minimized") << "minimize" << "" << "field";
     }
     void hidingHandsTheFocusOnOnlyFromAHiddenControl()
@@ -258,7 +305,8 @@ private slots:
             w->field->hide();
         } else {
             w->showMinimized();
-            QTRY_VERIFY(w->isMinimized());
+            // On a desktop, restored only once the window manager has taken it off the screen.
+            QTRY_VERIFY(w->isMinimized() && !(framedByWindowManager() && w->windowHandle()->isExposed()));
             w->showNormal();
         }
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -267,6 +315,70 @@ private slots:
         QCOMPARE(w->log.filter(QRegularExpression("^focus ")).join(", "), taken);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // A rule hides the text box the player typed in (as unticking the mutant power hides the
+    // Mutation tab): the keyboard goes on to the next text box of the same child window, in the
+    // order the window made them, the first after the last, and the next key lands there.
+    // When the rule has asked something first, its code after the box runs before the window
+    // system gives the keyboard back to the main window; the toolkit itself would then look
+    // for a control along the whole main window once it has the keyboard again.
+    void hiddenControlHandsTheKeyboardOnInItsWindow_data()
+    {
+        QTest::addColumn<QString>("hidden");
+        QTest::addColumn<bool>("asked");   // a message box, answered by Enter, comes first
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("last box, after a message box") << "left3" << true << "left1";
+        QTest::newRow("middle box, after a message box") << "left2" << true << "left3";
+        QTest::newRow("last box, the window has the keyboard") << "left3" << false << "left1";
+    }
+    void hiddenControlHandsTheKeyboardOnInItsWindow()
+    {
+        QFETCH(QString, hidden);
+        QFETCH(bool, asked);
+        QFETCH(QString, next);
+        w.reset();   // the main window is the only window here
+        AreaWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(activate(&main));
+        QLineEdit* typedIn = main.box(hidden);
+        moveAndClick(typedIn, typedIn->rect().center());
+        QCOMPARE(QApplication::focusWidget(), typedIn);
+        typeKey(Qt::Key_A);
+        QStringList taken;
+        connect(qApp, &QApplication::focusChanged, &main, [&taken](QWidget*, QWidget* now) {
+            if (now)
+                taken << now->objectName();
+        });
+
+        if (asked) {
+            const Watchdog dog(30, "the rule's message box");
+            BoxWatch watch([](QMessageBox*) { typeKey(Qt::Key_Return); });
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Morvane"), QStringLiteral("Règle appliquée."),
+                            QMessageBox::Ok, &main);
+            // The rule's code that follows the box, at once: before the window system has had
+            // the time to give the keyboard back, on any desktop.
+            connect(&box, &QDialog::finished, typedIn, &QWidget::hide);
+            box.exec();
+            QCOMPARE(watch.fault, QString());
+            QCOMPARE(watch.boxes.size(), 1);
+        } else {
+            typedIn->hide();
+        }
+        // The window system gives the keyboard back to the main window once the box is gone;
+        // the offscreen platform does not, so the test does, as the player's click would.
+        if (!main.isActiveWindow())
+            QVERIFY(activate(&main));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QVERIFY2(taken.filter(QStringLiteral("right")).isEmpty(), qPrintable("taken by " + taken.join(u' ')));
+
+        const QString before = main.texts();
+        typeKey(Qt::Key_Z);
+        QCOMPARE(main.box(next)->text(), QStringLiteral("z"));
+        QCOMPARE(main.texts(), QString(before).replace(next + u'=', next + QStringLiteral("=z")));
     }
 
     // Installing the mechanism again, from another window, changes nothing.

@@ -1,5 +1,6 @@
 #include "controls/ListView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -7,11 +8,69 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace {
+
+// The left mouse button on a widget as the window system reports it to the widget's window:
+// each move, press and release with a time of its own, so that two presses close in time and
+// place make a double-click (the toolkit hands the second press on as one), wherever the mouse
+// is when the button comes up again.
+class Mouse {
+public:
+    explicit Mouse(QWidget* w) : m_widget(w) {}
+
+    void move(QPoint at) { send(at, m_buttons, Qt::NoButton, QEvent::MouseMove); }
+    void press(QPoint at)
+    {
+        m_buttons = Qt::LeftButton;
+        send(at, m_buttons, Qt::LeftButton, QEvent::MouseButtonPress);
+    }
+    void release(QPoint at)
+    {
+        m_buttons = Qt::NoButton;
+        send(at, m_buttons, Qt::LeftButton, QEvent::MouseButtonRelease);
+    }
+    // The next press comes too late to make a double-click.
+    void pause() { m_time += QApplication::doubleClickInterval() + 200; }
+
+private:
+    void send(QPoint at, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type)
+    {
+        QWindow* window = m_widget->window()->windowHandle();
+        if (!window)
+            return;
+        const QPointF local = m_widget->mapTo(m_widget->window(), at);
+        m_time += 20;
+        QWindowSystemInterface::handleMouseEvent(window, m_time, local, window->mapToGlobal(local), buttons, button,
+                                                 type);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+
+    QWidget* m_widget;
+    Qt::MouseButtons m_buttons = Qt::NoButton;
+    // After the times of the test library's own mouse events.
+    ulong m_time = ulong(QTest::lastMouseTimestamp) + 100000;
+};
+
+} // namespace
 
 class tst_ListView : public QObject {
     Q_OBJECT
 
     ListView* view = nullptr;
+
+    // The middle of the check box of `row`, in the list's viewport.
+    QPoint checkBoxOf(ListItem* row) const
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(view->viewport());
+        opt.rect = view->visualItemRect(row);
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = row->Text();
+        return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view).center();
+    }
 
     ListItem* addRow(const QString& text, const QString& s1 = {}, const QString& s2 = {}, const QString& s3 = {})
     {
@@ -253,13 +312,7 @@ private slots:
         connect(view, &ListView::ItemClick, this, [&](ListItem* item) { clicks << item; });
         connect(view, &ListView::ItemCheck, this, [&](ListItem* item) { checks << item; });
 
-        QStyleOptionViewItem opt;
-        opt.initFrom(view->viewport());
-        opt.rect = view->visualItemRect(b);
-        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        opt.text = b->Text();
-        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkBoxOf(b));
         QCOMPARE(checks, QList<ListItem*>{b});
         QVERIFY(b->Checked());
         QVERIFY(clicks.isEmpty());
@@ -340,6 +393,70 @@ private slots:
         QVERIFY(!cancelled);
         QCOMPARE(a->Text(), QString("Nou"));
         QCOMPARE(a->SubItem(2), QString("56"));
+    }
+
+    // A click on the selected row starts editing its text once the time of a double-click has
+    // gone by without a second click; a double-click edits nothing. The release that ends a
+    // double-click is no click, also when the double-click lands on the row's check box (which
+    // takes it) and the mouse slides onto the row's text before the button comes up.
+    void doubleClickEditsNothing_data()
+    {
+        QTest::addColumn<QString>("steps");   // "click:where", "pause", "double:where:released where"
+        QTest::addColumn<int>("edits");       // BeforeLabelEdit raised
+        QTest::addColumn<int>("checks");      // ItemCheck raised
+        QTest::addColumn<int>("clicks");      // ItemClick raised
+
+        QTest::newRow("click, pause, click") << "click:text pause click:text" << 1 << 0 << 2;
+        QTest::newRow("double-click on the selected row") << "click:text pause double:text:text" << 0 << 0 << 2;
+        QTest::newRow("double-click on its check box, released on its text")
+            << "click:text pause double:box:text" << 0 << 1 << 1;
+    }
+    void doubleClickEditsNothing()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, edits);
+        QFETCH(int, checks);
+        QFETCH(int, clicks);
+        view->SetCheckboxes(true);
+        view->SetLabelEdit(true);
+        addRow("a");
+        ListItem* b = addRow("b");
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        int editsSeen = 0;
+        connect(view, &ListView::BeforeLabelEdit, this, [&](bool&) { ++editsSeen; });
+        QList<ListItem*> checksSeen;
+        connect(view, &ListView::ItemCheck, this, [&](ListItem* item) { checksSeen << item; });
+        QList<ListItem*> clicksSeen;
+        connect(view, &ListView::ItemClick, this, [&](ListItem* item) { clicksSeen << item; });
+
+        const QRect text = view->visualRect(view->model()->index(b->Index() - 1, 0));
+        const QHash<QString, QPoint> at = {{"box", checkBoxOf(b)}, {"text", text.center() + QPoint(text.width() / 4, 0)}};
+        Mouse mouse(view->viewport());
+        for (const QString& step : steps.split(u' ')) {
+            const QStringList where = step.split(u':');
+            if (where[0] == "pause") {
+                mouse.pause();
+            } else if (where[0] == "click") {
+                mouse.move(at[where[1]]);
+                mouse.press(at[where[1]]);
+                mouse.release(at[where[1]]);
+            } else {
+                mouse.move(at[where[1]]);
+                mouse.press(at[where[1]]);
+                mouse.release(at[where[1]]);
+                mouse.press(at[where[1]]);
+                mouse.move(at[where[2]]);
+                mouse.release(at[where[2]]);
+            }
+        }
+        // An editing that waits for a second click has begun by then.
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+        QTRY_COMPARE(editsSeen, edits);
+        QCOMPARE(view->viewport()->findChild<QLineEdit*>() != nullptr, edits > 0);
+        QCOMPARE(view->SelectedItem(), b);
+        QCOMPARE(checksSeen, QList<ListItem*>(checks, b));
+        QCOMPARE(clicksSeen, QList<ListItem*>(clicks, b));
     }
 
     void labelEditOffStartsNothing()
