@@ -109,12 +109,14 @@ QString fncKept(const QStringList& folders)
         list += folder + QStringLiteral("/\n");
     if (folders.size() > shown)
         list += QStringLiteral("(et %1 autres)\n").arg(fncCountText(folders.size() - shown));
-    return (one ? QStringLiteral("Une page précédente n'a pas pu être remise à sa place. Elle est gardée dans le dossier :\n")
-                : QStringLiteral("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont gardées dans les "
-                                 "dossiers :\n"))
+    return (one ? QStringLiteral("Une page précédente n'a pas pu être remise à sa place. Elle est gardée "
+                                 "dans le dossier :\n")
+                : QStringLiteral("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont "
+                                 "gardées dans les dossiers :\n"))
         + list
-        + QStringLiteral("\nDans %1, «\u00a0ancien.bmp\u00a0» est la page de devant (recto) et «\u00a0ancien_verso.bmp\u00a0» "
-                         "la page de derrière (verso). Récupérez ce qu'il vous faut, puis supprimez %1.")
+        + QStringLiteral("\nDans %1, «\u00a0ancien.bmp\u00a0» est la page de devant (recto) et "
+                         "«\u00a0ancien_verso.bmp\u00a0» la page de derrière (verso). Récupérez ce qu'il vous "
+                         "faut, puis supprimez %1.")
               .arg(one ? QStringLiteral("ce dossier") : QStringLiteral("ces dossiers"));
 }
 

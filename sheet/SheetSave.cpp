@@ -236,8 +236,8 @@ bool isRecordedFront(int dir, const QByteArray& name, const Seen& seen, const Re
         ::close(fd);
     struct stat st;
     QCryptographicHash hash(kDigest);
-    return file.isOpen() && ::fstat(fd, &st) == 0 && st.st_ino == seen.inode && st.st_dev == seen.device && hash.addData(&file)
-        && hash.result().toHex() == r.frontDigest;
+    return file.isOpen() && ::fstat(fd, &st) == 0 && st.st_ino == seen.inode && st.st_dev == seen.device
+        && hash.addData(&file) && hash.result().toHex() == r.frontDigest;
 }
 
 // ---- Working folders ------------------------------------------------------------------------
@@ -295,7 +295,8 @@ bool settlePages(int dir, int work)
         }
         // Each page on its own: one that cannot go back keeps no other from going back.
         const bool ours = placed && isRecordedFront(dir, page, at, *r);
-        if (setAside ? (at.kind != Entry::None && !ours) || renameBetween(work, kOld[i], dir, page.constData(), ours) != 0
+        if (setAside ? (at.kind != Entry::None && !ours)
+                           || renameBetween(work, kOld[i], dir, page.constData(), ours) != 0
                      : ours && ::unlinkat(dir, page.constData(), 0) != 0 && errno != ENOENT)
             settled = false;
     }
@@ -524,11 +525,12 @@ Result SaveFolder::open()
             return insteadOfFolder(Step::MakeFolder, error);
         if (error != ENOENT)
             return Failure{Step::OpenFolder, kFolder, error, Entry::None, {}};
-        struct stat st;
-        if (::mkdir(path.constData(), 0777) == 0 && ::lstat(path.constData(), &st) == 0)   // its owner's, whatever the mask
-            ::fchmodat(AT_FDCWD, path.constData(), (st.st_mode & 07777) | 0700, AT_SYMLINK_NOFOLLOW);
-        else if (errno != EEXIST)
+        const bool made = ::mkdir(path.constData(), 0777) == 0;
+        if (!made && errno != EEXIST)
             return Failure{Step::MakeFolder, kFolder, errno, Entry::None, {}};
+        struct stat st;   // a folder made here is its owner's, whatever the mask
+        if (made && ::lstat(path.constData(), &st) == 0)
+            ::fchmodat(AT_FDCWD, path.constData(), (st.st_mode & 07777) | 0700, AT_SYMLINK_NOFOLLOW);
     }
     // Still nothing to open although the name is taken: a link that leads nowhere, or what is
     // there keeps changing.
