@@ -136,6 +136,7 @@ private slots:
     void sameNameWithoutTurnsLeavesOneWholePair_data();
     void sameNameWithoutTurnsLeavesOneWholePair();
     void lockOfAKilledSaveIsTakenAtOnce();
+    void lockFileGoneBetweenTheLookAndTheOpening();
     void killedSaveIsSettled_data();
     void killedSaveIsSettled();
     void killedUnderAStrictMaskIsSettled_data();
@@ -406,6 +407,36 @@ void tst_ConcurrentSave::lockOfAKilledSaveIsTakenAtOnce()
     pressSave(taggedSheet("Anouk", "Instance B"));
     QCOMPARE(rec.boxes.size(), 2);
     QCOMPARE(rec.boxes[1].icon, MsgIcon::Information);
+    QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
+}
+
+// The other instance holds the turn when this save finds the lock file, and ends, removing it,
+// before this save opens it. This save looks again and takes the turn on a lock file of its
+// own: a third instance that comes then finds the turn taken.
+void tst_ConcurrentSave::lockFileGoneBetweenTheLookAndTheOpening()
+{
+    Watchdog watchdog(kPatience / 1000 * 3, "a save whose lock file goes between the look and the opening");
+    auto first = holdingSave();
+    QVERIFY2(first, "the other instance ended before it held the folder");
+    QStringList firstOut;
+    bool lockFileLeft = true;
+    QStringList third;
+    SheetSave::setStageHook([&](SheetSave::Stage stage) {
+        if (stage == SheetSave::Stage::LockSeen && first) {
+            writeFile(releasePath(), {});
+            firstOut = helperOutput(*first);
+            first.reset();
+            lockFileLeft = QFile::exists("Perso/.verrou");
+        }
+        if (stage == SheetSave::Stage::Locked && third.isEmpty()) {
+            auto p = startHelper({"save", m_scene.dir->path(), "Basile", "Instance C", "--lock-timeout", "0"});
+            third = helperOutput(*p);
+        }
+    });
+    QVERIFY(saveHere("Anouk"));
+    QVERIFY2(firstOut.contains("saved") && !lockFileLeft, qPrintable(firstOut.join('\n')));
+    QVERIFY2(third.contains("not saved") && third.join('\n').contains("Une autre sauvegarde est en cours"),
+             qPrintable(third.join('\n')));
     QCOMPARE(folderEntries("Perso"), QStringList({"Anouk_1.bmp", "Anouk_2.bmp"}));
 }
 
