@@ -102,22 +102,20 @@ QString fncFailure(const SheetSave::Failure& f)
 QString fncKept(const QStringList& folders)
 {
     // A few names, then how many more: a folder full of leftovers costs one short box.
-    constexpr qsizetype shown = 3;
-    const bool one = folders.size() == 1;
     QString list;
-    for (const QString& folder : folders.mid(0, shown))
+    for (const QString& folder : folders.mid(0, 3))
         list += folder + QStringLiteral("/\n");
-    if (folders.size() > shown)
-        list += QStringLiteral("(et %1 autres)\n").arg(fncCountText(folders.size() - shown));
-    return (one ? QStringLiteral("Une page précédente n'a pas pu être remise à sa place. Elle est gardée "
-                                 "dans le dossier :\n")
-                : QStringLiteral("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont "
-                                 "gardées dans les dossiers :\n"))
-        + list
-        + QStringLiteral("\nDans %1, «\u00a0ancien.bmp\u00a0» est la page de devant (recto) et "
-                         "«\u00a0ancien_verso.bmp\u00a0» la page de derrière (verso). Récupérez ce qu'il vous "
-                         "faut, puis supprimez %1.")
-              .arg(one ? QStringLiteral("ce dossier") : QStringLiteral("ces dossiers"));
+    if (folders.size() > 3)
+        list += QStringLiteral("(et %1 autres)\n").arg(fncCountText(folders.size() - 3));
+    const bool one = folders.size() == 1;
+    return QStringLiteral("%1 :\n%2\nDans %3, «\u00a0ancien.bmp\u00a0» est la page de devant (recto) et "
+                          "«\u00a0ancien_verso.bmp\u00a0» la page de derrière (verso). Récupérez ce qu'il vous faut, "
+                          "puis supprimez %3.")
+        .arg(one ? QStringLiteral("Une page précédente n'a pas pu être remise à sa place. Elle est gardée dans le "
+                                  "dossier")
+                 : QStringLiteral("Des pages précédentes n'ont pas pu être remises à leur place. Elles sont gardées "
+                                  "dans les dossiers"),
+             list, one ? QStringLiteral("ce dossier") : QStringLiteral("ces dossiers"));
 }
 
 QString fncErrorReason(int error)

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -204,22 +205,12 @@ std::optional<Record> readRecord(int work)
     QByteArray bytes(kRecordMax, '\0');
     const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
     ::close(fd);
-    if (n <= 0 || n >= kRecordMax)
-        return std::nullopt;
-    bytes.truncate(qsizetype(n));
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() != 5 || lines[0] != "sauvegarde 2" || lines[3] != "fin" || !lines[4].isEmpty()
-        || !lines[1].startsWith("nom "))
-        return std::nullopt;
-    const QList<QByteArray> front = lines[2].split(' ');
-    Record r;
-    bool sized = false;
-    r.name = QString::fromUtf8(QByteArray::fromHex(lines[1].mid(4)));
-    if (front.size() != 3 || front[0] != "recto" || r.name.isEmpty() || fncNameFault(r.name))
-        return std::nullopt;
-    r.frontSize = front[1].toLongLong(&sized);
-    r.frontDigest = front[2];
-    if (!sized || r.frontDigest.size() != QCryptographicHash::hashLength(kDigest) * 2)
+    static const QRegularExpression form(QStringLiteral(
+        "^sauvegarde 2\nnom ((?:[0-9a-f]{2})+)\nrecto ([0-9]{1,18}) ([0-9a-f]{64})\nfin\n\\z"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(bytes.left(n > 0 && n < kRecordMax ? n : 0)));
+    const Record r{QString::fromUtf8(QByteArray::fromHex(m.captured(1).toLatin1())), m.captured(2).toLongLong(),
+                   m.captured(3).toLatin1()};
+    if (!m.hasMatch() || fncNameFault(r.name))
         return std::nullopt;
     return r;
 }
@@ -268,6 +259,18 @@ QByteArray pageName(const QString& name, int i)
     return local(fncPagePath(name, i + 1).mid(kFolder.size() + 1));
 }
 
+// What is at the names of both pages of the sheet `name` in `dir`; the failure when that cannot
+// be found out.
+Result lookAtPages(int dir, const QString& name, std::array<Seen, 2>& at)
+{
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        if (!look(dir, pageName(name, i).constData(), at[i], error))
+            return Failure{Step::Check, fncPagePath(name, i + 1), error, Entry::None, fncPagePath(name, i + 1)};
+    }
+    return std::nullopt;
+}
+
 // Puts in order what the working folder `work` of a save that is over, or that failed, changed
 // in ./Perso (docs/save.md); false when a page could not be put back.
 bool settlePages(int dir, int work)
@@ -289,15 +292,12 @@ bool settlePages(int dir, int work)
         int error = 0;
         if (!setAside && !placed)
             continue;
-        if (!look(dir, page.constData(), at, error)) {
-            settled = false;
-            continue;
-        }
         // Each page on its own: one that cannot go back keeps no other from going back.
-        const bool ours = placed && isRecordedFront(dir, page, at, *r);
-        if (setAside ? (at.kind != Entry::None && !ours)
-                           || renameBetween(work, kOld[i], dir, page.constData(), ours) != 0
-                     : ours && ::unlinkat(dir, page.constData(), 0) != 0 && errno != ENOENT)
+        if (!look(dir, page.constData(), at, error))
+            settled = false;
+        else if (const bool ours = placed && isRecordedFront(dir, page, at, *r);
+                 setAside ? (at.kind != Entry::None && !ours) || renameBetween(work, kOld[i], dir, page.constData(), ours) != 0
+                          : ours && ::unlinkat(dir, page.constData(), 0) != 0 && errno != ENOENT)
             settled = false;
     }
     return settled;
@@ -602,12 +602,9 @@ Result SaveFolder::reserve(const QString& name, const Asking& asking, bool& decl
         // What killed saves left is put in order before anything is asked about it.
         settleLeftovers(m_dir, m_kept);
         std::array<Seen, 2> now;
-        for (int i = 0; i < 2; ++i) {
-            int error = 0;
-            if (!look(m_dir, pageName(name, i).constData(), now[i], error)) {
-                unlock();
-                return Failure{Step::Check, fncPagePath(name, i + 1), error, Entry::None, fncPagePath(name, i + 1)};
-            }
+        if (const Result failure = lookAtPages(m_dir, name, now)) {
+            unlock();
+            return failure;
         }
         if ((now[0].kind == Entry::None && now[1].kind == Entry::None) || agreed == now)
             return std::nullopt;
@@ -633,15 +630,12 @@ Result SaveFolder::writePair(const QString& name, const QByteArray& front, const
         return f;
     };
 
-    Seen at[2];
-    for (int file = 0; file < 2; ++file) {
-        int error = 0;
-        if (!look(m_dir, page[file].constData(), at[file], error))
-            return Failure{Step::Check, shown[file], error, Entry::None, shown[file]};
-        // A folder is never replaced.
-        if (at[file].kind == Entry::Folder)
+    std::array<Seen, 2> at;
+    if (const Result failure = lookAtPages(m_dir, name, at))
+        return failure;
+    for (int file = 0; file < 2; ++file)
+        if (at[file].kind == Entry::Folder)   // a folder is never replaced
             return failed(Step::Replace, file, EISDIR, Entry::Folder);
-    }
 
     // The working folder, under a name no other is using, its owner's whatever the mask.
     const QByteArray prefix = local(fncWorkPrefix(::geteuid()));
