@@ -279,9 +279,9 @@ void frmFeuille::cmdSave_Click(int)
         return end(SaveMessages::fncFailure(*failure));
 
     // The question about an earlier sheet comes while the folder is free; from then to the last
-    // rename no other save writes into the folder. Another save holding it is waited for with
-    // the busy cursor, the windows painting meanwhile but taking no input. A failure has freed
-    // the folder before it is told.
+    // rename this save has the turn. Another save holding it is waited for with the busy
+    // cursor, the windows painting meanwhile but taking no input. A failure has freed the folder
+    // before it is told.
     SheetSave::Asking asking;
     asking.overwrite = [] {
         return MsgBox(QStringLiteral("Un personnage avec un nom identique a déjà été créer.\n"
